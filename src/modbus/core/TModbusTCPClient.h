@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <memory>
+#include <mutex>
+
+class TMeldungen;
+class TTcpVerbindung;
+
+// Registers as they travel: unsigned 16-bit, high byte first on the wire.
+using TRegisterListe = QList<quint16>;
+
+// The program's own Modbus TCP master (function codes 3, 4, 6, 16).
+// Thread-safe: each request-response exchange (and Close) holds one lock, so the poll
+// worker and the UI thread never interleave frames on the socket. Failures are raised
+// as TFehler with the exact texts the operator sees.
+class TModbusTCPClient {
+public:
+    static constexpr int kConnectTimeoutMs = 3000;
+    static constexpr int kReadTimeoutMs = 3000;
+    static constexpr int kMaxWriteRegisters = 127; // byte count is one byte
+
+    explicit TModbusTCPClient(TMeldungen* meldungen = nullptr);
+    ~TModbusTCPClient();
+    TModbusTCPClient(const TModbusTCPClient&) = delete;
+    TModbusTCPClient& operator=(const TModbusTCPClient&) = delete;
+
+    quint16 NewTransactionID();
+    void Connect(const QString& AHost, quint16 APort);
+    void Close(bool& erfolg);
+    bool IsConnected() const;
+
+    TRegisterListe ReadInputRegisters(quint8 UnitID, quint16 StartAddr, quint16 Count);
+    TRegisterListe ReadHoldingRegisters(quint8 UnitID, quint16 StartAddr, quint16 Count);
+    void WriteSingleRegister(quint8 UnitID, quint16 Addr, quint16 Value);
+    void WriteMultipleRegisters(quint8 UnitID, quint16 StartAddr, const TRegisterListe& Values);
+
+    void setMeldungen(TMeldungen* meldungen) { m_meldungen = meldungen; }
+
+private:
+    // ... implementation details (socket, lock, transaction id) ...
+    TMeldungen* m_meldungen = nullptr;
+};
+
+// Each byte as two upper-case hex digits and one blank: {0x83, 0x02} -> "83 02 ".
+QString IdBytesToHexStr(const QByteArray& Bytes);

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "modbus/core/TModbusTCPClient.h"
+
+#include <QString>
+#include <functional>
+#include <optional>
+
+// Pure functions that turn registers into numbers and display texts (German decimal comma),
+// and parse the catalogue's decimal texts. No state, safe on the poll worker.
+
+qint32 ModbusRegistersToInt32(quint16 RegHi, quint16 RegLo, bool BigEndian);
+quint32 ModbusRegistersToUInt32(quint16 RegHi, quint16 RegLo, bool BigEndian);
+double ModbusRegistersToFloat(quint16 RegHi, quint16 RegLo, bool BigEndian);
+// Value-type table; 0 when no register is present.
+double ModbusValueToDouble(const TRegisterListe& Registers, const QString& RegType,
+                           const QString& Scaling, bool BigEndian);
+// Comma or point as decimal separator; Default when unreadable. Never throws.
+double SafeStrToFloat(const QString& S, double Default);
+
+// Display text of a read row (value decoded by AnzReg/Typ, big-endian, fixed-point precision 8,
+// no decimals without Skal, one with). nullopt: the row gets no new value in this pass
+// (AnzReg not decoded, too few registers, NaN/infinite float).
+std::optional<QString> LeseZeilenText(const TRegisterListe& regs, int anzReg, const QString& typ,
+                                      const QString& skal);
+
+// Display text of a read-write row: unsigned R0 shown by its Skal text.
+QString SchreibZeilenText(quint16 r0, const QString& skal);
+
+// Inverse of SchreibZeilenText: a value typed in the units the row shows -> register value.
+// "0,1" and "* 10" multiply by 10, "0,001" by 1000, every other text leaves it unchanged.
+qint64 SollwertZuRegister(qint64 wert, const QString& skal);
+
+// Computed row. operandText returns the current display text of the row with that Kennung,
+// nullopt if there is none. Result nullopt: no new value this pass (unknown operand,
+// unreadable operand text, division by zero). A formula without blank or shorter than
+// 5 characters gives "0".
+std::optional<QString>
+BerechneFormel(const QString& formel,
+               const std::function<std::optional<QString>(const QString& kennung)>& operandText);
+
+// Fixed-point formatting like the classic "precision, digits" formatter: exponent form when
+// the value does not fit precision significant digits. German decimal comma, no grouping.
+QString FormatFixed(double v, int precision, int digits);
+// Shortest exact decimal up to 15 significant digits, German decimal comma.
+QString FormatGeneral(double v);
