@@ -1,0 +1,104 @@
+#include "modbus/core/TPollSteuerung.h"
+
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QtConcurrent/QtConcurrentRun>
+
+TPollSteuerung::TPollSteuerung(TModbusTCPClient& client, std::atomic<bool>& FAppClosing,
+                               QObject* parent)
+    : QObject(parent), m_client(client), m_FAppClosing(FAppClosing) {
+    qRegisterMetaType<TZeilenErgebnis>();
+    qRegisterMetaType<QList<TZeilenErgebnis>>();
+}
+
+TPollSteuerung::~TPollSteuerung() {
+    warteAufEnde();
+}
+
+void TPollSteuerung::setPlan(std::shared_ptr<const TAbfragePlan> plan) {
+    warteAufEnde();
+    m_plan = std::move(plan);
+    m_angezeigt.clear();
+}
+
+void TPollSteuerung::setSlaveText(const QString& text) {
+    bool ok = false;
+    const int v = text.trimmed().toInt(&ok);
+    m_unitId.store(ok ? v : 1);
+}
+
+bool TPollSteuerung::laeuft() const {
+    return FModbusTask.isValid() && !FModbusTask.isFinished();
+}
+
+void TPollSteuerung::warteAufEnde() {
+    if (FModbusTask.isValid())
+        FModbusTask.waitForFinished();
+}
+
+void TPollSteuerung::uebernehmeAngezeigt(const QHash<QString, QString>& angezeigt) {
+    m_angezeigt = angezeigt;
+}
+
+TPollDurchlauf::Ende TPollSteuerung::ersterDurchlauf() {
+    warteAufEnde();
+    if (!m_plan)
+        return TPollDurchlauf::Ende::Vollstaendig;
+    TPollDurchlauf pass(*m_plan, m_client, {&m_FAppClosing, &m_unitId}, m_angezeigt);
+    QList<TZeilenErgebnis> alle;
+    const auto ende = pass.beideTabellen([&alle](const TZeilenErgebnis& e) { alle.append(e); });
+    uebernehmeAngezeigt(pass.angezeigt());
+    if (!alle.isEmpty())
+        emit ergebnisse(alle);
+    emit durchlaufBeendet(ende, pass.abbruchText(), false);
+    return ende;
+}
+
+bool TPollSteuerung::starteHintergrundDurchlauf() {
+    if (laeuft() || !m_plan)
+        return false;
+    std::shared_ptr<const TAbfragePlan> plan = m_plan;
+    QHash<QString, QString> angezeigt = m_angezeigt;
+    QPointer<TPollSteuerung> self(this);
+    std::atomic<bool>* stop = &m_FAppClosing;
+    std::atomic<int>* unit = &m_unitId;
+    TModbusTCPClient* client = &m_client;
+
+    FModbusTask = QtConcurrent::run([self, plan, angezeigt, stop, unit, client]() {
+        TPollDurchlauf pass(*plan, *client, {stop, unit}, angezeigt);
+        QList<TZeilenErgebnis> batch;
+        QElapsedTimer seitAbgabe;
+        seitAbgabe.start();
+        // Only this object's thread touches what the results feed; hand them over queued.
+        const auto abgeben = [&]() {
+            if (batch.isEmpty())
+                return;
+            QMetaObject::invokeMethod(
+                self.data(),
+                [self, b = std::move(batch), stop]() {
+                    if (self && !stop->load())
+                        emit self->ergebnisse(b);
+                },
+                Qt::QueuedConnection);
+            batch = {};
+            seitAbgabe.restart();
+        };
+        const auto ende = pass.beideTabellen([&](const TZeilenErgebnis& e) {
+            batch.append(e);
+            if (batch.size() >= kBatchZeilen || seitAbgabe.elapsed() >= kBatchMs)
+                abgeben();
+        });
+        abgeben();
+        QMetaObject::invokeMethod(
+            self.data(),
+            [self, ende, text = pass.abbruchText(), shown = pass.angezeigt(), stop]() {
+                if (!self)
+                    return;
+                self->uebernehmeAngezeigt(shown);
+                if (!stop->load())
+                    emit self->durchlaufBeendet(ende, text, true);
+            },
+            Qt::QueuedConnection);
+    });
+    return true;
+}

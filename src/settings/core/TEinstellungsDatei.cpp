@@ -1,0 +1,229 @@
+#include "settings/core/TEinstellungsDatei.h"
+
+#include "common/core/TFehler.h"
+#include "settings/core/Windows1252.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <QStringList>
+
+#include <algorithm>
+
+namespace {
+
+// Fixed lines; the reader does not look at them.
+const QString kZeile1 = QStringLiteral("Velmor,  Einstellungen");
+const QString kZeile2 = QString(36, QLatin1Char('='));
+const QString kZeile13 = QStringLiteral("(reserviert)");
+const QString kZeile15 = QStringLiteral("Alle Geräte: ------------------------");
+
+const QString kAutomatisch = QStringLiteral("Automatisch laden und verbinden");
+const QString kNichtAutomatisch = QStringLiteral("Nicht automatisch laden und verbinden");
+const QString kLinienNormal = QStringLiteral(" (Pixel für dünne Funktionsgraphen)");
+const QString kLinienFett = QStringLiteral(" (Pixel für hervorgehobene Funktionsgraphen)");
+const QString kUhrzeit = QStringLiteral(":00 Uhrzeit für regelmäßige Datenspeicherung");
+const QString kInterval = QStringLiteral(" Stunden Speicherinterval für Aufzeichnungdaten");
+
+constexpr int kKopfZeilen = 15;
+constexpr int kZeilenJeGerät = 5;
+
+void hinweisAnfügen(QString* hinweis, const QString& text) {
+    if (hinweis == nullptr) {
+        return;
+    }
+    if (!hinweis->isEmpty()) {
+        hinweis->append(QLatin1Char('\n'));
+    }
+    hinweis->append(text);
+}
+
+// Byte-order marks first; then UTF-8 when the bytes are valid UTF-8 with at least one
+// non-ASCII character (a file edited with a UTF-8 editor); otherwise the code page.
+QString dekodiere(const QByteArray& bytes) {
+    if (bytes.startsWith("\xEF\xBB\xBF")) {
+        return QString::fromUtf8(bytes.constData() + 3, bytes.size() - 3);
+    }
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+        QStringDecoder utf16(bytes.startsWith("\xFF\xFE") ? QStringDecoder::Utf16LE
+                                                          : QStringDecoder::Utf16BE);
+        return utf16(QByteArrayView(bytes).sliced(2));
+    }
+    const bool nurAscii = std::all_of(bytes.cbegin(), bytes.cend(),
+                                      [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (!nurAscii) {
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        QString text = utf8(bytes);
+        if (!utf8.hasError()) {
+            return text;
+        }
+    }
+    return Velmor::vonWindows1252(bytes);
+}
+
+// CR LF, LF and a lone CR all end a line; a line end after the last line adds no line.
+QStringList zeilen(const QString& text) {
+    QStringList liste;
+    QString zeile;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
+            if (c == QLatin1Char('\r') && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n')) {
+                ++i;
+            }
+            liste.append(zeile);
+            zeile.clear();
+        } else {
+            zeile.append(c);
+        }
+    }
+    if (!zeile.isEmpty()) {
+        liste.append(zeile);
+    }
+    return liste;
+}
+
+bool istStunde(const QString& s) {
+    bool ok = false;
+    const int h = s.toInt(&ok);
+    return s.size() == 2 && s[0].isDigit() && s[1].isDigit() && ok && h >= 0 && h <= 23;
+}
+
+// A field holding a line break would shift every following line of the file.
+QString einzeilig(QString s) {
+    s.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    s.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    s.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return s;
+}
+
+} // namespace
+
+TEinstellungen TEinstellungsDatei::ausBytes(const QByteArray& bytes, QString* hinweis) {
+    TEinstellungen e;
+    const QStringList z = zeilen(dekodiere(bytes));
+    const auto hat = [&z](int zeile) { return z.size() >= zeile; };
+    const auto zeile = [&z](int nr) { return z.at(nr - 1); };
+
+    if (!hat(12)) {
+        hinweisAnfügen(hinweis,
+                       QStringLiteral("Die Einstellungsdatei ist unvollständig. Fehlende "
+                                      "Einstellungen wurden durch Standardwerte ersetzt."));
+    }
+    if (hat(3)) {
+        e.excelDateiname = zeile(3);
+    }
+    if (hat(4)) {
+        e.slaveNr = zeile(4);
+    }
+    if (hat(5)) {
+        e.GeräteAnfangsItemText = zeile(5);
+    }
+    if (hat(6)) {
+        e.IP = zeile(6);
+    }
+    if (hat(7)) {
+        e.Port = zeile(7);
+    }
+    if (hat(8)) {
+        e.AutomatischLadenUndVerbinden = zeile(8) == kAutomatisch;
+    }
+    if (hat(9)) {
+        e.linienNormal = zeile(9).left(1).trimmed();
+    }
+    if (hat(10)) {
+        e.linienFett = zeile(10).left(1).trimmed();
+    }
+    if (hat(11)) {
+        const QString stunde = zeile(11).left(2);
+        if (stunde == QLatin1String("ni") || istStunde(stunde)) {
+            e.automDatenSpeicherUhrzeit = stunde;
+            e.automDatenSpeicherung = stunde != QLatin1String("ni");
+        } else {
+            hinweisAnfügen(hinweis, QStringLiteral("Die Uhrzeit für die regelmäßige "
+                                                   "Datenspeicherung in der Einstellungsdatei ist "
+                                                   "ungültig. Die automatische Datenspeicherung "
+                                                   "bleibt ausgeschaltet."));
+        }
+    }
+    if (hat(12)) {
+        const QString z12 = zeile(12);
+        const QString interval =
+            (z12.size() >= 2 && z12[1] != QLatin1Char(' ')) ? z12.left(2) : z12.left(1);
+        static const QStringList gültig = {
+            QStringLiteral("--"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
+            QStringLiteral("4"),  QStringLiteral("6"), QStringLiteral("8"), QStringLiteral("12")};
+        if (gültig.contains(interval)) {
+            e.automDatenSpeicherInterval = interval;
+        } else {
+            hinweisAnfügen(hinweis, QStringLiteral("Das Speicherintervall in der "
+                                                   "Einstellungsdatei ist ungültig. Es wird ohne "
+                                                   "Wiederholung gespeichert."));
+        }
+    }
+
+    // Only complete records count; a cut-off last record is left out.
+    const qsizetype sätze =
+        std::min<qsizetype>((z.size() - kKopfZeilen) / kZeilenJeGerät, TGeräteTabelle::MaxGeräte);
+    for (qsizetype k = 0; k < sätze; ++k) {
+        const qsizetype a = kKopfZeilen + k * kZeilenJeGerät;
+        e.geräte.Ger[static_cast<std::size_t>(k)] =
+            TGeräte{z.at(a), z.at(a + 1), z.at(a + 2), z.at(a + 3), z.at(a + 4)};
+        ++e.geräte.VorhandeneGeräte;
+    }
+    return e;
+}
+
+TEinstellungen TEinstellungsDatei::lesen(const QString& pfad, QString* hinweis) {
+    QFile datei(pfad);
+    if (!datei.exists()) {
+        return TEinstellungen{};
+    }
+    if (!datei.open(QIODevice::ReadOnly)) {
+        hinweisAnfügen(hinweis, QStringLiteral("Die Einstellungsdatei \"%1\" konnte nicht gelesen "
+                                               "werden. Es gelten die Standardeinstellungen.")
+                                    .arg(QDir::toNativeSeparators(pfad)));
+        return TEinstellungen{};
+    }
+    return ausBytes(datei.readAll(), hinweis);
+}
+
+QByteArray TEinstellungsDatei::inBytes(const TEinstellungen& e) {
+    QStringList z;
+    z << kZeile1 << kZeile2 << e.excelDateiname << e.slaveNr << e.GeräteAnfangsItemText << e.IP
+      << e.Port << (e.AutomatischLadenUndVerbinden ? kAutomatisch : kNichtAutomatisch)
+      << e.linienNormal + kLinienNormal
+      << e.linienFett + kLinienFett
+      // Saving off is always written as "ni", so the file reads back as off.
+      << (e.automDatenSpeicherung ? e.automDatenSpeicherUhrzeit : QStringLiteral("ni")) + kUhrzeit
+      << e.automDatenSpeicherInterval + kInterval << kZeile13 << QString() << kZeile15;
+    for (const TGeräte& g : e.geräte.Ger) {
+        if (g.name.isEmpty()) {
+            break;
+        }
+        z << g.excelDateiname << g.slaveNr << g.name << g.IP << g.Port;
+    }
+
+    QByteArray bytes;
+    for (const QString& zeile : std::as_const(z)) {
+        bytes += Velmor::nachWindows1252(einzeilig(zeile));
+        bytes += "\r\n";
+    }
+    return bytes;
+}
+
+void TEinstellungsDatei::schreiben(const QString& pfad, const TEinstellungen& einstellungen) {
+    const QByteArray bytes = inBytes(einstellungen);
+    QSaveFile datei(pfad);
+    // Unbuffered: a buffered QSaveFile ignores a short write (disk full) in commit() and
+    // would replace the old file with a cut-off one.
+    if (!datei.open(QIODevice::WriteOnly | QIODevice::Unbuffered) ||
+        datei.write(bytes) != bytes.size() || !datei.commit()) {
+        throw TFehler(
+            QStringLiteral("Die Einstellungen konnten nicht gespeichert werden. Die Datei "
+                           "\"%1\" ist nicht beschreibbar; eine vorhandene Datei bleibt "
+                           "unverändert.")
+                .arg(QDir::toNativeSeparators(pfad)));
+    }
+}

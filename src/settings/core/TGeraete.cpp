@@ -1,0 +1,24 @@
+#include "settings/core/TGeraete.h"
+
+TGeräteTabelle::TGeräteTabelle() {
+    Ger[0] = TGeräte{QStringLiteral("Modbus-Register- Wärmepumpe.xls"), QStringLiteral("1"),
+                     QStringLiteral("Wärmepumpe"), QStringLiteral("192.168.178.100"),
+                     QStringLiteral("502")};
+}
+
+QString aktGerät(const QString& slaveNr, const QString& geräteName) {
+    bool istZahl = false;
+    const int wert = slaveNr.trimmed().toInt(&istZahl);
+    QString präfix = (istZahl && wert <= 9) ? QStringLiteral("0") + slaveNr : slaveNr;
+
+    QString name = geräteName.left(15);
+    if (!name.isEmpty() && name.back().isHighSurrogate()) {
+        name.chop(1); // never cut a character in half
+    }
+    for (QChar& c : name) {
+        if (c.unicode() < 0x20 || QStringLiteral("\\/:*?\"<>|").contains(c)) {
+            c = QLatin1Char('_');
+        }
+    }
+    return präfix + QLatin1Char('-') + name + QStringLiteral(", ");
+}

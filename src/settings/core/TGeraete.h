@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+
+#include <array>
+
+// One device the station knows: its control file and how to reach it.
+struct TGeräte {
+    QString excelDateiname;
+    QString slaveNr;
+    QString name;
+    QString IP;
+    QString Port;
+
+    bool operator==(const TGeräte&) const = default;
+};
+
+// The device table. Entry k belongs to list entry k of the device name box; the table is
+// stored from the first entry up to the first entry without a name.
+struct TGeräteTabelle {
+    static constexpr int MaxGeräte = 30;
+
+    // Entry 0 starts with the heat pump of a fresh installation; it is not counted in
+    // VorhandeneGeräte until a settings file lists it.
+    TGeräteTabelle();
+
+    std::array<TGeräte, MaxGeräte> Ger;
+    int VorhandeneGeräte = 0;
+
+    bool operator==(const TGeräteTabelle&) const = default;
+};
+
+// The prefix of every per-device file: slave ID ("0" in front when its value is 9 or less),
+// "-", the first 15 characters of the device name, ", ". Slave 1 with "Wärmepumpe" gives
+// "01-Wärmepumpe, ".
+//
+// A slave text that is no whole number is used as it is. Characters that no file name may
+// hold ('\\', '/', ':', '*', '?', '"', '<', '>', '|') and control characters in the name
+// part become '_', so that every device can keep its files beside the program.
+QString aktGerät(const QString& slaveNr, const QString& geräteName);
