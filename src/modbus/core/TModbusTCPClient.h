@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <atomic>
 #include <memory>
 #include <mutex>
 
@@ -40,7 +41,28 @@ public:
     void setMeldungen(TMeldungen* meldungen) { m_meldungen = meldungen; }
 
 private:
-    // ... implementation details (socket, lock, transaction id) ...
+    enum class Funktion : quint8 {
+        LeseHalte = 3,
+        LeseEingang = 4,
+        SchreibeEins = 6,
+        SchreibeViele = 16
+    };
+
+    // One exchange under the lock: reconnect if stale, drop waiting bytes, send, read the
+    // header and the announced PDU. Returns the PDU (function code first).
+    QByteArray austausch(quint8 unitId, Funktion fc, const QByteArray& pduAnfrage);
+    void verbindeUnterSperre(const QString& host, quint16 port);
+    void erneuereWennVeraltet();
+    static TRegisterListe registerAus(const QByteArray& pdu, quint8 fc);
+
+    std::unique_ptr<TTcpVerbindung> FClient;
+    std::mutex m_sperre;                    // one request-response exchange at a time
+    std::atomic<quint16> FTransactionID{0}; // last id handed out
+    QString m_host;                         // where the connection goes, for the re-open
+    quint16 m_port = 0;
+    // Set after a read time-out or a broken frame: a late answer may still come, so the
+    // connection is re-opened before the next request instead of being read again.
+    bool m_veraltet = false;
     TMeldungen* m_meldungen = nullptr;
 };
 

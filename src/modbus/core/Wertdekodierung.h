@@ -31,10 +31,13 @@ QString SchreibZeilenText(quint16 r0, const QString& skal);
 // "0,1" and "* 10" multiply by 10, "0,001" by 1000, every other text leaves it unchanged.
 qint64 SollwertZuRegister(qint64 wert, const QString& skal);
 
-// Computed row. operandText returns the current display text of the row with that Kennung,
-// nullopt if there is none. Result nullopt: no new value this pass (unknown operand,
-// unreadable operand text, division by zero). A formula without blank or shorter than
-// 5 characters gives "0".
+// Computed row, written "name operator name" with single blanks: the first name ends at the
+// first blank, the operator is the character after it, the second name is the rest after the
+// operator and its blank, without surrounding blanks (names of any length). Operand texts are
+// read with the German decimal comma. operandText returns the current display text of the row
+// with that Kennung, nullopt if there is none. Result nullopt: no new value this pass (unknown
+// operand, unreadable operand text, division by zero). A formula without blank or shorter than 5
+// characters gives "0".
 std::optional<QString>
 BerechneFormel(const QString& formel,
                const std::function<std::optional<QString>(const QString& kennung)>& operandText);
