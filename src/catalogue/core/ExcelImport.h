@@ -3,16 +3,34 @@
 #include "catalogue/core/TKatalogTabelle.h"
 
 #include <QString>
+#include <QStringList>
 
+class TArbeitsblatt;
 class TMeldungen;
 
-// Control file import into the two catalogue tables. Failures raise TFehler.
-// (Signatures fixed here so other subsystems can build against them.)
+// Control file import into the two catalogue tables. Failures raise TFehler with a German
+// text naming the file, sheet, row or column. The loaders fill fresh tables and hand them
+// over only when the whole file was read, so a failed import leaves the targets as they were.
+
+// Sheet names and column maps of the workbook (position k of a map feeds field k).
+inline const QString kBlattLesen = QStringLiteral("LeseRegister");
+inline const QString kBlattLesenSchreiben = QStringLiteral("LeseSchreibRegister");
+QStringList spaltenLesen();          // Nr, Adr, AnzReg, ... Kennung, Formel (14)
+QStringList spaltenLesenSchreiben(); // Nr, Adr, Bezeichnung, ... Kennung (11)
 
 void SetupReadCDS(TKatalogTabelle* table);      // the 14 columns of cdsRead, open and empty
 void SetupReadWriteCDS(TKatalogTabelle* table); // the 12 columns of cdsReadWrite, open and empty
+// Appends one record per sheet row; a column of the map the sheet lacks fails before anything
+// is appended.
+void AppendADOToCDS(const TArbeitsblatt& sheet, TKatalogTabelle* table, const QStringList& map);
+// Workbook (.xls binary format, every other name the XML format). `meldungen` gets the box
+// "Keine Excel-Sheets gefunden" for a workbook without sheets; may be null.
 void LoadFromExcelOLE(const QString& AFileName, TKatalogTabelle* AReadCDS,
                       TKatalogTabelle* AReadWriteCDS, TMeldungen* meldungen = nullptr);
+// Semicolon text file standing in for the read sheet; the first line is a header. The
+// read-write table gets its columns and no rows, so no setpoint of an earlier file survives.
+// Encoding: UTF-8 when the bytes are valid UTF-8 (a byte-order mark is dropped), otherwise
+// Windows-1252.
 void LoadFromCSV(const QString& AFileName, TKatalogTabelle* AReadCDS,
                  TKatalogTabelle* AReadWriteCDS);
 // Chooses the loader by the lower-case extension (.xlsx, .xls, .csv).

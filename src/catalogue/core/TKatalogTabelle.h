@@ -23,10 +23,10 @@ public:
     void setFeldDefs(const QList<TFeldDef>& defs); // closes the table and drops all rows
     const QList<TFeldDef>& feldDefs() const { return m_defs; }
     bool hatFeldDefs() const { return !m_defs.isEmpty(); }
-    void erzeugeLeer();                              // open, no rows
-    void schliessen();                               // closed, rows dropped, definitions kept
+    void erzeugeLeer(); // open, no rows
+    void schliessen();  // closed, rows dropped, definitions kept
     bool istOffen() const { return m_offen; }
-    int feldIndex(const QString& name) const;        // -1 if unknown (case-insensitive)
+    int feldIndex(const QString& name) const; // -1 if unknown (case-insensitive)
 
     // Cursor
     void first();
@@ -34,12 +34,12 @@ public:
     bool eof() const;
     int recNo() const { return m_cursor; } // 0-based
     int recordCount() const { return int(m_zeilen.size()); }
-    QString text(const QString& feld) const;   // current row, "" for unknown column
-    int ganzzahl(const QString& feld) const;   // current row, 0 for unknown column
-    void append();                              // new empty row at the end, cursor on it
+    QString text(const QString& feld) const;       // current row, "" for unknown column
+    int ganzzahl(const QString& feld) const;       // current row, 0 for unknown column
+    void append();                                 // new empty row at the end, cursor on it
     void setFeld(int index, const QVariant& wert); // text cut to the column size; ints converted
     void setFeld(const QString& feld, const QVariant& wert);
-    void post() {}                              // rows are stored at once; kept for the callers
+    void post() {} // rows are stored at once; kept for the callers
 
     // Index access without the cursor
     QString textAt(int zeile, int spalte) const;
