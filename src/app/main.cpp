@@ -1,4 +1,6 @@
 #include "app/ui/TForm1.h"
+#include "app/ui/TMeldungenDialog.h"
+#include "app/ui/Teroeffnungsbildschirm.h"
 #include "common/core/DeutscheRegion.h"
 
 #include <QApplication>
@@ -6,9 +8,19 @@
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Velmor"));
     Velmor::setzeDeutscheRegion();
-    QDir::setCurrent(QCoreApplication::applicationDirPath());
-    TForm1 form(QCoreApplication::applicationDirPath());
+    const QString programmOrdner = QCoreApplication::applicationDirPath();
+    QDir::setCurrent(programmOrdner);
+    QFont schrift(QStringLiteral("DejaVu Sans"), 10);
+    QApplication::setFont(schrift);
+
+    auto* begruessung = new Teroeffnungsbildschirm;
+    begruessung->zeigen();
+
+    TMeldungenDialog meldungen;
+    TForm1 form(programmOrdner, &meldungen, begruessung);
+    meldungen.setParent(&form);
     form.show();
     return app.exec();
 }

@@ -1,8 +1,747 @@
 #include "app/ui/TForm1.h"
 
+#include "app/core/TBildschirmUebergabe.h"
+#include "app/ui/ScaleControls.h"
+#include "app/ui/TAuftragsBildschirm.h"
+#include "app/ui/TDiagrammBildschirm.h"
+#include "app/ui/TDirektsteuerungBildschirm.h"
+#include "app/ui/THintForm.h"
+#include "app/ui/TMesswerteBildschirm.h"
+#include "app/ui/TVerbindungsBildschirm.h"
+#include "app/ui/Teroeffnungsbildschirm.h"
+#include "app/ui/TfrmMeldungsfenster.h"
+#include "common/core/TFehler.h"
+#include "common/core/TMeldungen.h"
 #include "common/core/VelmorVersion.h"
+#include "catalogue/ui/TSteuerdateiSchritt.h"
+#include "measure/ui/TMesszeilen.h"
+#include "modbus/core/TModbusTCPClient.h"
+#include "modbus/core/TPollSteuerung.h"
+#include "modbus/core/TSollwertSchreiber.h"
+#include "modbus/ui/TVerbindungsSchritte.h"
+#include "settings/ui/TEinstellungenAnbindung.h"
 
-TForm1::TForm1(const QString& programmOrdner, QWidget* parent) : QMainWindow(parent) {
-    Q_UNUSED(programmOrdner);
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QTimer>
+
+namespace {
+
+// The client area: the screens fill it whatever its size.
+class TClientBereich : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void resizeEvent(QResizeEvent* e) override {
+        QWidget::resizeEvent(e);
+        for (QObject* o : children())
+            if (auto* b = qobject_cast<TBildschirm*>(o))
+                b->setGeometry(rect());
+    }
+};
+
+// Scroll boxes scroll vertically only, with a visible bar and a line step of 20 pixels.
+void scrollBoxEinrichten(QScrollArea* box) {
+    box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    box->verticalScrollBar()->setTracking(true);
+    box->verticalScrollBar()->setSingleStep(20);
+}
+
+QTimer* neuerTimer(QObject* parent, const char* name, int intervall, bool an) {
+    auto* t = new QTimer(parent);
+    t->setObjectName(QLatin1String(name));
+    t->setInterval(intervall);
+    if (an)
+        t->start();
+    return t;
+}
+
+} // namespace
+
+TForm1::TForm1(const QString& programmOrdner, TMeldungen* meldungen,
+               Teroeffnungsbildschirm* begruessung, QWidget* parent)
+    : QMainWindow(parent), FProgrammOrdner(programmOrdner), FMeldungen(meldungen),
+      FBegruessung(begruessung) {
+    setObjectName(QStringLiteral("Form1"));
+    erzeugeOberflaeche();
+    FormCreate();
+}
+
+TForm1::~TForm1() {
+    FormDestroy();
+}
+
+QString TForm1::dateiImProgrammordner(const QString& name) const {
+    return QDir(FProgrammOrdner).filePath(name);
+}
+
+void TForm1::erzeugeOberflaeche() {
+    FClientBereich = new TClientBereich(this);
+    FClientBereich->setObjectName(QStringLiteral("ClientBereich"));
+    setCentralWidget(FClientBereich);
+
+    FVerbindung = new TVerbindungsBildschirm(FClientBereich);
+    FMesswerte = new TMesswerteBildschirm(FClientBereich);
+    FDiagramme = new TDiagrammBildschirm(FClientBereich);
+    FDirektsteuerung = new TDirektsteuerungBildschirm(FClientBereich);
+    FAuftraege = new TAuftragsBildschirm(FClientBereich);
+
+    // The heading shared by all screens; it lies above them.
+    FUeberschrift = Velmor::neuesLabel(FClientBereich, QStringLiteral("lblÜberschrift"), QString(),
+                                       QRect(90, 12, 660, 44), 20, true);
+
+    erzeugeMenue();
+
+    auto* leiste = new QStatusBar(this);
+    leiste->setObjectName(QStringLiteral("StatusBar1"));
+    setStatusBar(leiste);
+    auto* panel0 = new QLabel(QStringLiteral("Bereit"), leiste);
+    panel0->setObjectName(QStringLiteral("StatusBar1Panel0"));
+    panel0->setIndent(6);
+    leiste->addWidget(panel0, 1);
+    FStatusPanels.append(panel0);
+
+    FLangerHinweis = new TLangerHinweis(this);
+    FUebergabe = new TBildschirmUebergabe(this);
+    verbindeSeitenleisten();
+    connect(FVerbindung, &TKlickPanel::clicked, this, [this] {
+        if (FZustand.GeräteVerändert)
+            emit geraeteAenderungenNachfragen();
+    });
+}
+
+void TForm1::erzeugeMenue() {
+    QMenuBar* leiste = menuBar();
+    leiste->setObjectName(QStringLiteral("MainMenu1"));
+
+    auto eintrag = [this](QWidget* ziel, const char* name, const QString& text) {
+        auto* a = new QAction(text, ziel);
+        a->setObjectName(QLatin1String(name));
+        ziel->addAction(a);
+        return a;
+    };
+
+    QMenu* datei = leiste->addMenu(QStringLiteral("   &Datei   "));
+    datei->setObjectName(QStringLiteral("Datei1"));
+    datei->menuAction()->setObjectName(QStringLiteral("Datei1"));
+    connect(datei, &QMenu::aboutToShow, this, &TForm1::HideLongHint);
+    connect(eintrag(datei, "Datenspeichern1", QStringLiteral("Daten &speichern (.csv)")),
+            &QAction::triggered, this, &TForm1::datenSpeichernAngefordert);
+    connect(eintrag(datei, "AlteDatenladencsv1", QStringLiteral("&Alte Daten laden (.csv)")),
+            &QAction::triggered, this, &TForm1::alteDatenLadenAngefordert);
+    datei->addSeparator();
+    connect(eintrag(datei, "Beenden1", QStringLiteral("Programm be&enden")), &QAction::triggered,
+            this, &QWidget::close);
+
+    auto bildschirm = [&](const char* name, const QString& text, auto ziel) {
+        connect(eintrag(leiste, name, text), &QAction::triggered, this, [this, ziel] {
+            HideLongHint();
+            (this->*ziel)();
+        });
+    };
+    bildschirm("Verbindung1", QStringLiteral("   &Verbindung   "),
+               &TForm1::zeigeVerbindungsBildschirm);
+    bildschirm("MessundSteuerwerte1", QStringLiteral("   &Mess- und Steuerwerte   "),
+               &TForm1::MesswerteBildschirm_Zeigen);
+    bildschirm("Diagramme1", QStringLiteral("   &Diagramm    "),
+               &TForm1::DiagrammeBildschirmZeigen);
+    bildschirm("Direktsteuerung1", QStringLiteral("   Direktsteuerung     "),
+               &TForm1::BildschirmDirektsteuerungZeigen);
+    bildschirm("Auftraege1", QStringLiteral("&Aufträge   "), &TForm1::auftragsBildschirmzeigen);
+
+    QMenu* extras = leiste->addMenu(QStringLiteral("   &Extras   "));
+    extras->setObjectName(QStringLiteral("Extras1"));
+    extras->menuAction()->setObjectName(QStringLiteral("Extras1"));
+    connect(extras, &QMenu::aboutToShow, this, &TForm1::HideLongHint);
+    auto extrasSeite = [&](const char* name, const QString& text, const QString& seite) {
+        connect(eintrag(extras, name, text), &QAction::triggered, this,
+                [this, seite] { emit extrasSeiteAngefordert(seite); });
+    };
+    extrasSeite("tshBedienungshinweise", QStringLiteral("&Bedienungshinweise"),
+                QStringLiteral("tshBedienungshinweise"));
+    extrasSeite("tshEinstellungen", QStringLiteral("&Einstellungen"),
+                QStringLiteral("tshEinstellungen"));
+    extrasSeite("berKestra1", QStringLiteral("&Über Velmor"), QStringLiteral("tshUeberVelmor"));
+}
+
+void TForm1::verbindeSeitenleisten() {
+    const QList<TBildschirm*> bildschirme{FVerbindung, FMesswerte, FDiagramme, FDirektsteuerung,
+                                          FAuftraege};
+    for (TBildschirm* b : bildschirme) {
+        if (TSeitenleiste* blau = b->messwerteLeiste()) {
+            connect(blau, &TKlickPanel::clicked, this, &TForm1::MesswerteBildschirm_Zeigen);
+            connect(blau, &TSeitenleiste::mitStrgUeberfahren, this,
+                    &TForm1::MesswerteBildschirm_Zeigen);
+        }
+        if (TSeitenleiste* orange = b->diagrammLeiste()) {
+            connect(orange, &TKlickPanel::clicked, this, &TForm1::DiagrammeBildschirmZeigen);
+            connect(orange, &TSeitenleiste::mitStrgUeberfahren, this,
+                    &TForm1::DiagrammeBildschirmZeigen);
+        }
+    }
+}
+
+void TForm1::erzeugeTimer() {
+    FTimer.TimerPoll = neuerTimer(this, "TimerPoll", 5000, false);
+    FTimer.TimerAufzeichnung = neuerTimer(this, "TimerAufzeichnung", 30000, false);
+    FTimer.timerSekundenUhr = neuerTimer(this, "timerSekundenUhr", 1000, false);
+    FTimer.TimerMausBewegung = neuerTimer(this, "TimerMausBewegung", 20, true);
+    FTimer.TimerAutomDatenSpeicherung = neuerTimer(this, "TimerAutomDatenSpeicherung", 700, false);
+    FTimer.TimerDiagrammHinweis = neuerTimer(this, "TimerDiagrammHinweis", 1000, true);
+    FTimer.TimerUhrzeit = neuerTimer(this, "TimerUhrzeit", 1000, false);
+    FTimer.TimerButtonMoveBeginn = neuerTimer(this, "TimerButtonMoveBeginn", 600, false);
+    FTimer.TimerCheckMouseUpAndPos = neuerTimer(this, "TimerCheckMouseUpAndPos", 30, false);
+    FTimer.TimerDirBtnSendung = neuerTimer(this, "TimerDirBtnSendung", 4000, false);
+    connect(FTimer.TimerMausBewegung, &QTimer::timeout, this, &TForm1::TimerMausBewegungTimer);
+}
+
+// Start-up. Steps whose work belongs to other parts of the program are marked where they
+// plug in; their order matters.
+void TForm1::FormCreate() {
+    // 1. The instructions file lies beside the program.
+    FBedienungshinweisePfad =
+        dateiImProgrammordner(QStringLiteral("Velmor Bedienungshinweise.pdf"));
+
+    // 2. Caption, heading, maximised.
     setWindowTitle(QString::fromUtf8(Velmor::kProgrammTitel));
+    FUeberschrift->setText(QStringLiteral("Grundeinstellungen zur Verbindung"));
+    if (const QScreen* s = screen())
+        setGeometry(s->availableGeometry());
+    setWindowState(windowState() | Qt::WindowMaximized);
+
+    // 3. Change counters off. [change counters plug in here]
+
+    // 4. Tool-tips stay visible for HinweisZeigen seconds.
+    FZustand.HinweisZeigen = 30;
+    for (QWidget* w : findChildren<QWidget*>())
+        w->setToolTipDuration(FZustand.HinweisZeigen * 1000);
+
+    // 5. Colours; all three status displays to "not done".
+    farbEinstellungen();
+
+    // 6. Zoom button colours. [diagram plugs in here]
+
+    // 7. Scroll boxes of the rows and of the orders.
+    scrollBoxEinrichten(FMesswerte->ScrollBox2);
+    scrollBoxEinrichten(FAuftraege->ScrollBox3);
+
+    // 8. Connection fields from device entry 0 (still empty); the settings file overwrites.
+    FVerbindung->edtExcelDateiname->clear();
+    FVerbindung->edtIP->clear();
+    FVerbindung->edtPort->clear();
+    FVerbindung->edtSlaveNr->setText(QStringLiteral("1"));
+
+    // 9. The Modbus client.
+    FClient = std::make_unique<TModbusTCPClient>(FMeldungen);
+
+    // 10. Recording selection counters. [recording selection plugs in here]
+
+    // 11. First entry of both line-width lists.
+    FDiagramme->comBoxLinienNormal->setCurrentIndex(0);
+    FDiagramme->comBoxLinienFett->setCurrentIndex(0);
+
+    // 12.-17. Timers (poll and recording off), flags.
+    erzeugeTimer();
+    // 13. Catalogue tables: FKatalog, empty until a control file is loaded.
+    // 15. Rows of the measurement screen, polling, writing and the connection steps.
+    erzeugeMesswerteTeile();
+    FZustand.excelGelesen = false;
+    FZustand.Verbunden = false;
+    FZustand.lesenGestartet = false;
+    FZustand.edtNichtAktualisieren.clear();
+    // 15./16. Row tables, automatic data saving. [measurement rows, diagram files plug in]
+
+    // 18.-20. Alarm list, device table, settings file, SMS credentials.
+    //         [alarms, SMS credentials plug in here]
+    FEinstellungen->EinstellungenLesen();
+    FPollSteuerung->setSlaveText(FVerbindung->edtSlaveNr->text());
+
+    // 21. Automatic data saving runs unless its time is "never". [diagram files decide]
+    FTimer.TimerAutomDatenSpeicherung->start();
+
+    // 22. Status displays as the automatic start will leave them.
+    if (FZustand.AutomatischLadenUndVerbinden) {
+        FVerbindung->lblExcelEinlesen->setText(QStringLiteral("Steuerdatei eingelesen"));
+        FVerbindung->AnzeigeVerbindung();
+        FVerbindung->AnzeigeDatenAbruf();
+    } else {
+        FVerbindung->lblExcelEinlesen->setText(QStringLiteral("Steuerdatei einlesen"));
+        FVerbindung->AnzeigeKeineVerbindung();
+        FVerbindung->AnzeigeKeinDatenAbruf();
+    }
+
+    // 23.-26. Diagram manager and its controls; counter lists; recording notice.
+    //         [diagram plugs in here]
+    FDiagramme->pnlHinweisAufzeichnungRahmen->hide();
+    FDiagramme->pnlHinweisAufzeichnungRahmen->lower();
+
+    // 27. The diagram's scroll timer.
+    FTimer.TimerScroll = neuerTimer(this, "TimerScroll", 50, false);
+
+    // 28. The first pass reads under the wait message.
+    FZustand.modBusWarteMeldung = true;
+
+    // 29. Only the connection screen may show.
+    FMesswerte->hide();
+    FDiagramme->hide();
+    FDirektsteuerung->hide();
+    FAuftraege->hide();
+
+    // 30. Automatic start or the connection screen.
+    if (FZustand.AutomatischLadenUndVerbinden) {
+        automatischLadenUndVerbinden();
+    } else {
+        zeigeVerbindungsBildschirm();
+    }
+
+    // 31. Clock.
+    FTimer.TimerUhrzeit->start(1000);
+
+    // 32. Screen adaptation.
+    const QScreen* s = screen();
+    const QSize groesse = s ? s->geometry().size() : QSize();
+    FSkalierung = Velmor::berechneSkalierung(groesse.width(), groesse.height());
+
+    // 33. Quick-button grid. [quick buttons plug in here]
+
+    // 34. Scale the window's controls, once.
+    ScaleControls(FClientBereich, FSkalierung.xF, FSkalierung.yF);
+    FMesszeilen->setSkalierung(FSkalierung.xF, FSkalierung.yF, true);
+
+    // 35. Order frames. [orders plug in here]
+
+    // 36. Orders screen and the wheel options hidden.
+    FAuftraege->hide();
+    FDiagramme->pnlMausradOptionen->hide();
+
+    // 37. The application-wide message filter.
+    qApp->installEventFilter(this);
+    FFilterAktiv = true;
+}
+
+void TForm1::erzeugeMesswerteTeile() {
+    FPollSteuerung = std::make_unique<TPollSteuerung>(*FClient, FZustand.FAppClosing);
+    FSchreiber = std::make_unique<TSollwertSchreiber>(*FClient, *FMeldungen, *FTimer.TimerPoll,
+                                                      FPollSteuerung->unitId());
+    FMesszeilen = new TMesszeilen(*FMesswerte, FZustand, *FMeldungen, *FLangerHinweis, this);
+    FMesszeilen->setFarben(FFarben.clGelbBeschreibbar, FFarben.clWertGeändert,
+                           QList<QColor>(FFarben.panFarbe.begin() + 1, FFarben.panFarbe.end()));
+    FMesszeilen->setSchreiber(FSchreiber.get());
+    FMesszeilen->setTimerPoll(FTimer.TimerPoll);
+    FSteuerdatei = new TSteuerdateiSchritt(*FVerbindung, FZustand, FKatalog, *FMeldungen, *this,
+                                           *FPollSteuerung, *FSchreiber, *FMesszeilen,
+                                           *FTimer.TimerPoll, this);
+    FVerbindungsSchritte =
+        new TVerbindungsSchritte(*FVerbindung, FZustand, *FClient, *FPollSteuerung, *FMeldungen,
+                                 *this, *FTimer.TimerPoll, this);
+    FVerbindungsSchritte->setWeitereTimer(FTimer.TimerAufzeichnung, FTimer.timerSekundenUhr);
+    FEinstellungen =
+        new TEinstellungenAnbindung(FProgrammOrdner, *FVerbindung, FDiagramme->comBoxLinienNormal,
+                                    FDiagramme->comBoxLinienFett, FZustand, *FMeldungen, this);
+
+    connect(FPollSteuerung.get(), &TPollSteuerung::ergebnisse, FMesszeilen,
+            &TMesszeilen::zeigeErgebnisse);
+    connect(FMesszeilen, &TMesszeilen::statusMeldung, FVerbindung->lblStatusMeldungen,
+            &QLabel::setText);
+    const auto statusLeiste = [this](const QString& text) {
+        if (QLabel* p = statusPanel(0))
+            p->setText(text);
+    };
+    connect(FMesszeilen, &TMesszeilen::statusLeiste, this, statusLeiste);
+    connect(FVerbindungsSchritte, &TVerbindungsSchritte::statusLeiste, this, statusLeiste);
+    const auto nachfrage = [this]() {
+        if (FZustand.GeräteVerändert)
+            emit geraeteAenderungenNachfragen();
+    };
+    connect(FSteuerdatei, &TSteuerdateiSchritt::geraeteNachfrage, this, nachfrage);
+    connect(FVerbindungsSchritte, &TVerbindungsSchritte::geraeteNachfrage, this, nachfrage);
+    connect(FEinstellungen, &TEinstellungenAnbindung::geraeteNachfrage, this, nachfrage);
+    connect(FSteuerdatei, &TSteuerdateiSchritt::einstellungenSpeichern, FEinstellungen,
+            &TEinstellungenAnbindung::EinstellungenSpeichern);
+    connect(FVerbindungsSchritte, &TVerbindungsSchritte::einstellungenSpeichern, FEinstellungen,
+            &TEinstellungenAnbindung::EinstellungenSpeichern);
+    connect(FSteuerdatei, &TSteuerdateiSchritt::steuerdateiGeaendert, FEinstellungen,
+            &TEinstellungenAnbindung::steuerdateiGeaendert);
+    connect(FEinstellungen, &TEinstellungenAnbindung::slaveGeaendert, FPollSteuerung.get(),
+            &TPollSteuerung::setSlaveText);
+    // A repeated identifier in the control file ends the program in the orderly way.
+    connect(FSteuerdatei, &TSteuerdateiSchritt::beendenAngefordert, this,
+            [this]() { QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection); });
+}
+
+// Start-up with automatic start: load, connect, start polling, show the measurement screen.
+// What fails is reported by its step; the window always ends on a usable screen and the
+// three status displays show what really happened.
+void TForm1::automatischLadenUndVerbinden() {
+    const bool geladen = FSteuerdatei->ExcelDateiEinlesenClick();
+    if (geladen) {
+        FVerbindungsSchritte->ConnectClick();
+        if (FZustand.Verbunden)
+            FVerbindungsSchritte->ModbusWerteEinlesenClick();
+    }
+    if (!FZustand.excelGelesen) {
+        FVerbindung->lblExcelEinlesen->setText(QStringLiteral("Steuerdatei einlesen"));
+        FVerbindung->anzeigeExcelNichtEingelesen();
+    }
+    if (!FZustand.Verbunden)
+        FVerbindung->AnzeigeKeineVerbindung();
+    if (!FZustand.lesenGestartet)
+        FVerbindung->AnzeigeKeinDatenAbruf();
+    if (FZustand.dreiSchritteErledigt())
+        MesswerteBildschirm_Zeigen();
+    else
+        zeigeVerbindungsBildschirm();
+}
+
+void TForm1::farbEinstellungen() {
+    FFarben.clHellGrün = QColor(145, 245, 155);
+    FFarben.clGrauRot = QColor(220, 170, 170);
+    FFarben.clHellRot = QColor(255, 200, 200);
+    FFarben.clGrauGrün = QColor(155, 220, 155);
+    FFarben.clGelbBeschreibbar = QColor(255, 255, 200);
+    FFarben.clWertGeändert = QColor(255, 180, 180);
+    FFarben.panFarbe = {QColor(),
+                        QColor(255, 240, 240),
+                        QColor(240, 255, 240),
+                        QColor(240, 240, 255),
+                        QColor(255, 255, 240),
+                        QColor(240, 255, 255)};
+    FFarben.panFarbNr = 0;
+    FVerbindung->setzeFarben(FFarben.clHellGrün, FFarben.clGrauRot);
+    FVerbindung->anzeigeExcelNichtEingelesen();
+    FVerbindung->AnzeigeKeineVerbindung();
+    FVerbindung->AnzeigeKeinDatenAbruf();
+}
+
+QLabel* TForm1::statusPanel(int i) const {
+    return i >= 0 && i < FStatusPanels.size() ? FStatusPanels[i] : nullptr;
+}
+
+TForm1::TBildschirmArt TForm1::aktuellerBildschirm() const {
+    if (!FMesswerte->isHidden())
+        return TBildschirmArt::Messwerte;
+    if (!FDiagramme->isHidden())
+        return TBildschirmArt::Diagramme;
+    if (!FDirektsteuerung->isHidden())
+        return TBildschirmArt::Direktsteuerung;
+    if (!FAuftraege->isHidden())
+        return TBildschirmArt::Auftraege;
+    return TBildschirmArt::Verbindung;
+}
+
+QString TForm1::geräteName() const {
+    return FVerbindung->comBoxGeräteName->currentText();
+}
+
+void TForm1::zeigeBildschirm(TBildschirm* ziel, const QString& ueberschrift) {
+    for (TBildschirm* b :
+         {static_cast<TBildschirm*>(FVerbindung), static_cast<TBildschirm*>(FMesswerte),
+          static_cast<TBildschirm*>(FDiagramme), static_cast<TBildschirm*>(FDirektsteuerung),
+          static_cast<TBildschirm*>(FAuftraege)})
+        if (b != ziel)
+            b->hide();
+    ziel->show();
+    ziel->raise();
+    FUeberschrift->setText(ueberschrift);
+    FUeberschrift->raise();
+    emit bildschirmGewechselt(aktuellerBildschirm());
+}
+
+void TForm1::zeigeVerbindungsBildschirm() {
+    BegruessungSchliessen();
+    if (aktuellerBildschirm() == TBildschirmArt::Verbindung)
+        return;
+    if (FZustand.GeräteVerändert)
+        emit geraeteAenderungenNachfragen();
+    zeigeBildschirm(FVerbindung, QStringLiteral("Grundeinstellungen zur Verbindung"));
+}
+
+bool TForm1::MesswerteBildschirm_Zeigen() {
+    BegruessungSchliessen();
+    if (aktuellerBildschirm() == TBildschirmArt::Messwerte)
+        return true;
+    if (FZustand.GeräteVerändert)
+        emit geraeteAenderungenNachfragen();
+    FMesswerte->geräteLabel()->setText(geräteName());
+    if (!FZustand.dreiSchritteErledigt()) {
+        fehlermeldung();
+        return false;
+    }
+    // [recording selection: restore once; diagram files: not while old data are shown]
+    FTimer.TimerPoll->start();
+    zeigeBildschirm(FMesswerte, QStringLiteral("Mess- und Steuerwerte"));
+    return true;
+}
+
+bool TForm1::DiagrammeBildschirmZeigen() {
+    if (aktuellerBildschirm() == TBildschirmArt::Diagramme)
+        return true;
+    if (!FZustand.dreiSchritteErledigt()) {
+        fehlermeldung();
+        return false;
+    }
+    if (FZustand.GeräteVerändert)
+        emit geraeteAenderungenNachfragen();
+    FDiagramme->geräteLabel()->setText(QStringLiteral("(") + geräteName() + QStringLiteral(")"));
+    // [diagram: build the drawing, start scroll and recording timers]
+    zeigeBildschirm(FDiagramme, QStringLiteral("Diagramm"));
+    return true;
+}
+
+void TForm1::BildschirmDirektsteuerungZeigen() {
+    if (aktuellerBildschirm() == TBildschirmArt::Direktsteuerung)
+        return;
+    if (FZustand.GeräteVerändert)
+        emit geraeteAenderungenNachfragen();
+    FDirektsteuerung->geräteLabel()->setText(QStringLiteral("(") + geräteName() +
+                                             QStringLiteral(")"));
+    FDirektsteuerung->pnlDirBtnRückgängig->hide();
+    zeigeBildschirm(FDirektsteuerung, QStringLiteral("One-Click-Direktsteuerung"));
+}
+
+void TForm1::auftragsBildschirmzeigen() {
+    if (aktuellerBildschirm() == TBildschirmArt::Auftraege)
+        return;
+    if (FZustand.GeräteVerändert)
+        emit geraeteAenderungenNachfragen();
+    FAuftraege->geräteLabel()->setText(QStringLiteral("(") + geräteName() + QStringLiteral(")"));
+    zeigeBildschirm(FAuftraege, QStringLiteral("Aufträge"));
+    FAuftraege->pnlScrollBoxInhalt3->resize(FAuftraege->pnlScrollBoxInhalt3->width(),
+                                            FAuftraege->ScrollBox3->viewport()->height());
+}
+
+void TForm1::fehlermeldung() {
+    if (FMeldungen)
+        FMeldungen->zeigeMeldung(Velmor::kDreiSchritteMeldung);
+}
+
+void TForm1::BegruessungSchliessen() {
+    if (FBegruessung) {
+        FBegruessung->hide();
+        FBegruessung.reset();
+    }
+}
+
+void TForm1::ShowLongHint(const QString& AHint, int X, int Y) {
+    FLangerHinweis->ShowLongHint(AHint, X, Y);
+}
+
+void TForm1::HideLongHint() {
+    if (FLangerHinweis)
+        FLangerHinweis->HideLongHint();
+}
+
+void TForm1::zeigeWarteMeldung(const QString& text) {
+    schliesseWarteMeldung();
+    FMeldungsfenster = new TfrmMeldungsfenster(this);
+    FMeldungsfenster->zeigen(text);
+}
+
+void TForm1::schliesseWarteMeldung() {
+    delete FMeldungsfenster;
+    FMeldungsfenster = nullptr;
+}
+
+void TForm1::TimerMausBewegungTimer() {
+    FMausGeschwindigkeit.abtasten(QCursor::pos(), FZustand.FAppClosing);
+}
+
+void TForm1::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {
+    // The poll timer must not fire while a key is handled.
+    QTimer* poll = FTimer.TimerPoll;
+    const bool pollAn = poll && poll->isActive();
+    if (poll)
+        poll->stop();
+
+    const TBildschirmArt art = aktuellerBildschirm();
+    if (art == TBildschirmArt::Messwerte) {
+        QScrollBar* leiste = FMesswerte->ScrollBox2->verticalScrollBar();
+        const int seite = FMesswerte->ScrollBox2->viewport()->height();
+        switch (key) {
+        case Qt::Key_PageUp:
+            leiste->setValue(leiste->value() - seite);
+            break;
+        case Qt::Key_PageDown:
+            leiste->setValue(leiste->value() + seite);
+            break;
+        case Qt::Key_End:
+            leiste->setValue(leiste->maximum());
+            break;
+        case Qt::Key_Home:
+            leiste->setValue(0);
+            break;
+        case Qt::Key_Up:
+            leiste->setValue(leiste->value() - 35);
+            break;
+        case Qt::Key_Down:
+            leiste->setValue(leiste->value() + 35);
+            break;
+        default:
+            break;
+        }
+    }
+    if (art == TBildschirmArt::Diagramme) {
+        const bool alt = modifiers & Qt::AltModifier;
+        if (key == Qt::Key_Left || key == Qt::Key_Right) {
+            const bool links = key == Qt::Key_Left;
+            if (alt)
+                FDiagramme->zoomPerTaste(links);
+            else
+                FDiagramme->scrollePerTaste(links ? -200 : 200);
+        }
+        if ((modifiers & Qt::ShiftModifier) && (modifiers & Qt::ControlModifier))
+            FDiagramme->legendeUmschalten();
+    }
+
+    if (pollAn)
+        poll->start();
+}
+
+void TForm1::FormKeyPress(int key) {
+    if (key == Qt::Key_Escape)
+        HideLongHint();
+}
+
+void TForm1::mousePressEvent(QMouseEvent* e) {
+    // FormMouseDown: any button on the window's own surface closes the long hint.
+    HideLongHint();
+    QMainWindow::mousePressEvent(e);
+}
+
+bool TForm1::eventFilter(QObject* o, QEvent* e) {
+    if (FFilterAktiv && AppMessage(o, e))
+        return true;
+    return QMainWindow::eventFilter(o, e);
+}
+
+bool TForm1::AppMessage(QObject* o, QEvent* e) {
+    switch (e->type()) {
+    case QEvent::Wheel: {
+        // A wheel over a combo box in the order list scrolls the list instead of changing
+        // the combo box's choice.
+        auto* w = qobject_cast<QWidget*>(o);
+        QScrollArea* box = FAuftraege->ScrollBox3;
+        if (w && box->isAncestorOf(w)) {
+            QWidget* combo = w;
+            while (combo && combo != box && !qobject_cast<QComboBox*>(combo))
+                combo = combo->parentWidget();
+            if (qobject_cast<QComboBox*>(combo)) {
+                QApplication::sendEvent(box->viewport(), e);
+                return true;
+            }
+        }
+        return false;
+    }
+    case QEvent::MouseButtonRelease: {
+        QWidget* kopie = FDirektsteuerung->pnlDirBtnKopie();
+        if (static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton && kopie &&
+            kopie->isVisible()) {
+            FTimer.TimerButtonMoveBeginn->stop();
+            FTimer.TimerCheckMouseUpAndPos->stop();
+            kopie->hide();
+        }
+        return false;
+    }
+    case QEvent::KeyPress: {
+        // Key preview: the window sees each key once, before the control that has focus.
+        auto* w = qobject_cast<QWidget*>(o);
+        if (!w || w->window() != this)
+            return false;
+        QWidget* fokus = QApplication::focusWidget();
+        QWidget* erster = fokus && fokus->window() == this ? fokus : this;
+        if (w != erster)
+            return false;
+        const auto* k = static_cast<QKeyEvent*>(e);
+        FormKeyDown(k->key(), k->modifiers());
+        FormKeyPress(k->key());
+        return false;
+    }
+    default:
+        return false;
+    }
+}
+
+// Shutdown, in this order: stop flag first, so that the poll worker stops before the objects
+// it uses are destroyed.
+void TForm1::FormDestroy() {
+    if (FBeendet)
+        return;
+    FBeendet = true;
+
+    // 1. Stop flag; a worker waiting for its screen update is released without it.
+    FZustand.FAppClosing = true;
+    FZustand.FAppClosing.notify_all();
+    FUebergabe->schliessen();
+    if (FFilterAktiv) {
+        qApp->removeEventFilter(this);
+        FFilterAktiv = false;
+    }
+    HideLongHint();
+
+    // 2.-4. Alarm files and list, settings file, order frames and their timers.
+    //       [alarms, orders plug in here]
+    if (FEinstellungen)
+        FEinstellungen->EinstellungenSpeichern();
+
+    // 5. Wait window.
+    zeigeWarteMeldung(QStringLiteral("Beenden des Programms..."));
+
+    // 6. Timers off and destroyed, in this order.
+    for (QTimer** t :
+         {&FTimer.TimerAutomDatenSpeicherung, &FTimer.TimerMausBewegung, &FTimer.timerSekundenUhr,
+          &FTimer.TimerAufzeichnung, &FTimer.TimerPoll, &FTimer.TimerDiagrammHinweis,
+          &FTimer.TimerUhrzeit, &FTimer.TimerButtonMoveBeginn, &FTimer.TimerCheckMouseUpAndPos,
+          &FTimer.TimerDirBtnSendung}) {
+        if (*t) {
+            (*t)->stop();
+            delete *t;
+            *t = nullptr;
+        }
+    }
+
+    // 7. Diagram-file text list. [diagram files plug in here]
+
+    // 8. Wait for a running poll task, without time limit.
+    FModbusTask.waitForFinished();
+    if (FPollSteuerung)
+        FPollSteuerung->warteAufEnde();
+
+    // 9. Recording and diagram manager. [diagram plugs in here]
+
+    // 10. Close the client; a failure does not stop the shutdown. Its users go first.
+    delete FVerbindungsSchritte;
+    FVerbindungsSchritte = nullptr;
+    delete FSteuerdatei;
+    FSteuerdatei = nullptr;
+    FSchreiber.reset();
+    FPollSteuerung.reset();
+    if (FClient) {
+        try {
+            bool erfolg = false;
+            FClient->setMeldungen(nullptr);
+            FClient->Close(erfolg);
+        } catch (const std::exception&) {
+        }
+        FClient.reset();
+    }
+
+    // 11.-13. Paint handlers, rows, catalogue tables. [diagram plugs in here]
+    delete FMesszeilen;
+    FMesszeilen = nullptr;
+    FKatalog = TKatalog{};
+
+    // 14. Wait window away.
+    schliesseWarteMeldung();
+    BegruessungSchliessen();
 }

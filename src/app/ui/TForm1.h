@@ -1,9 +1,201 @@
 #pragma once
 
-#include <QMainWindow>
+#include "app/core/Bildschirmskalierung.h"
+#include "app/core/TAppZustand.h"
+#include "app/core/TMausGeschwindigkeit.h"
+#include "app/ui/TFarbPalette.h"
+#include "catalogue/core/TKatalog.h"
+#include "common/core/TWarteAnzeige.h"
 
-class TForm1 : public QMainWindow {
+#include <QFuture>
+#include <QMainWindow>
+#include <memory>
+
+class QLabel;
+class QMenu;
+class QTimer;
+class TAuftragsBildschirm;
+class TBildschirm;
+class TBildschirmUebergabe;
+class TDiagrammBildschirm;
+class TDirektsteuerungBildschirm;
+class TLangerHinweis;
+class TMeldungen;
+class TMesswerteBildschirm;
+class TModbusTCPClient;
+class TVerbindungsBildschirm;
+class TVerbindungsSchritte;
+class TSteuerdateiSchritt;
+class TEinstellungenAnbindung;
+class TMesszeilen;
+class TPollSteuerung;
+class TSollwertSchreiber;
+class Teroeffnungsbildschirm;
+class TfrmMeldungsfenster;
+
+// The window's timers. Each is created with its interval and initial state at start-up and
+// destroyed at shutdown (then null).
+struct THauptTimer {
+    QTimer* TimerPoll = nullptr;                  // 5000 ms, off
+    QTimer* TimerAufzeichnung = nullptr;          // 30000 ms, off
+    QTimer* timerSekundenUhr = nullptr;           // 1000 ms, off
+    QTimer* TimerMausBewegung = nullptr;          // 20 ms, on
+    QTimer* TimerAutomDatenSpeicherung = nullptr; // 700 ms, on unless saving is "never"
+    QTimer* TimerDiagrammHinweis = nullptr;       // 1000 ms, on
+    QTimer* TimerUhrzeit = nullptr;               // 1000 ms, on
+    QTimer* TimerButtonMoveBeginn = nullptr;      // 600 ms, off
+    QTimer* TimerCheckMouseUpAndPos = nullptr;    // 30 ms, off
+    QTimer* TimerDirBtnSendung = nullptr;         // 4000 ms, off
+    QTimer* TimerScroll = nullptr;                // 50 ms, off
+};
+
+// The main window. Owns every long-lived object of the program, switches between the five
+// screens, holds the window-wide timers and runs start-up (FormCreate, from the constructor)
+// and shutdown (FormDestroy, from the destructor).
+class TForm1 : public QMainWindow, public TWarteAnzeige {
     Q_OBJECT
 public:
-    explicit TForm1(const QString& programmOrdner, QWidget* parent = nullptr);
+    enum class TBildschirmArt { Verbindung, Messwerte, Diagramme, Direktsteuerung, Auftraege };
+
+    // `programmOrdner` is the folder of the executable: every data file lies there.
+    // `begruessung` (may be null) is the splash window; the main window takes it over and
+    // closes it when the first screen is shown.
+    TForm1(const QString& programmOrdner, TMeldungen* meldungen,
+           Teroeffnungsbildschirm* begruessung = nullptr, QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // Long-lived objects and shared state.
+    TAppZustand& zustand() { return FZustand; }
+    const TFarbPalette& farben() const { return FFarben; }
+    TFarbPalette& farben() { return FFarben; }
+    const THauptTimer& timer() const { return FTimer; }
+    TModbusTCPClient* client() const { return FClient.get(); }
+    TMeldungen* meldungen() const { return FMeldungen; }
+    TMausGeschwindigkeit& mausGeschwindigkeit() { return FMausGeschwindigkeit; }
+    // Hands the poll worker's screen update to the UI thread; closed first at shutdown.
+    TBildschirmUebergabe* bildschirmUebergabe() const { return FUebergabe; }
+
+    QString programmOrdner() const { return FProgrammOrdner; }
+    // Full path of a data file beside the program.
+    QString dateiImProgrammordner(const QString& name) const;
+    QString bedienungshinweisePfad() const { return FBedienungshinweisePfad; }
+
+    const Velmor::TSkalierung& skalierung() const { return FSkalierung; }
+    double xF() const { return FSkalierung.xF; }
+    double yF() const { return FSkalierung.yF; }
+
+    // The running poll task; shutdown waits for it.
+    void setzeModbusTask(const QFuture<void>& task) { FModbusTask = task; }
+    QFuture<void> modbusTask() const { return FModbusTask; }
+
+    // Screens and window-wide controls.
+    TVerbindungsBildschirm* verbindung() const { return FVerbindung; }
+    TMesswerteBildschirm* messwerte() const { return FMesswerte; }
+    TDiagrammBildschirm* diagramme() const { return FDiagramme; }
+    TDirektsteuerungBildschirm* direktsteuerung() const { return FDirektsteuerung; }
+    TAuftragsBildschirm* auftraege() const { return FAuftraege; }
+    QLabel* lblÜberschrift() const { return FUeberschrift; }
+    // Panel i of the status bar; panel 0 reads "Bereit" at start.
+    QLabel* statusPanel(int i) const;
+    TBildschirmArt aktuellerBildschirm() const;
+
+    // Screen switching. The measurement and diagram screens refuse (and return false) while
+    // the three connection steps are not done.
+    void zeigeVerbindungsBildschirm();
+    bool MesswerteBildschirm_Zeigen();
+    bool DiagrammeBildschirmZeigen();
+    void BildschirmDirektsteuerungZeigen();
+    void auftragsBildschirmzeigen();
+    void fehlermeldung();
+    void BegruessungSchliessen();
+
+    // Long hints.
+    TLangerHinweis* langerHinweis() const { return FLangerHinweis; }
+    void ShowLongHint(const QString& AHint, int X, int Y);
+    void HideLongHint();
+
+    // Wait window for long steps.
+    void zeigeWarteMeldung(const QString& text) override;
+    void schliesseWarteMeldung() override;
+
+    // The catalogue, the measurement rows, polling, writing and the connection steps.
+    TKatalog& katalog() { return FKatalog; }
+    TMesszeilen* messzeilen() const { return FMesszeilen; }
+    TPollSteuerung* pollSteuerung() const { return FPollSteuerung.get(); }
+    TSollwertSchreiber* schreiber() const { return FSchreiber.get(); }
+    TSteuerdateiSchritt* steuerdatei() const { return FSteuerdatei; }
+    TVerbindungsSchritte* verbindungsSchritte() const { return FVerbindungsSchritte; }
+    TEinstellungenAnbindung* einstellungen() const { return FEinstellungen; }
+
+    void FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
+    void FormKeyPress(int key);
+    // Shutdown; runs from the destructor, once.
+    void FormDestroy();
+
+signals:
+    // Menu entries whose work other parts of the program do.
+    void datenSpeichernAngefordert();
+    void alteDatenLadenAngefordert();
+    // The Extras window on one of its pages: "tshBedienungshinweise", "tshEinstellungen",
+    // "tshUeberVelmor".
+    void extrasSeiteAngefordert(const QString& seite);
+    // A screen is about to be shown while device data are changed: ask to save them.
+    // (moc takes only ASCII names for signals.)
+    void geraeteAenderungenNachfragen();
+    void bildschirmGewechselt(TForm1::TBildschirmArt art);
+
+protected:
+    // The application-wide message filter and the key preview.
+    bool eventFilter(QObject* o, QEvent* e) override;
+    // A click on the window's own surface.
+    void mousePressEvent(QMouseEvent* e) override;
+
+private:
+    void FormCreate();
+    void erzeugeOberflaeche();
+    void erzeugeMenue();
+    void erzeugeTimer();
+    void farbEinstellungen();
+    void TimerMausBewegungTimer();
+    bool AppMessage(QObject* o, QEvent* e);
+    void zeigeBildschirm(TBildschirm* ziel, const QString& ueberschrift);
+    void verbindeSeitenleisten();
+    void erzeugeMesswerteTeile();
+    void automatischLadenUndVerbinden();
+    QString geräteName() const;
+
+    QString FProgrammOrdner;
+    QString FBedienungshinweisePfad;
+    TMeldungen* FMeldungen;
+    std::unique_ptr<Teroeffnungsbildschirm> FBegruessung;
+    TfrmMeldungsfenster* FMeldungsfenster = nullptr;
+    TLangerHinweis* FLangerHinweis = nullptr;
+    TBildschirmUebergabe* FUebergabe = nullptr;
+
+    TAppZustand FZustand;
+    TFarbPalette FFarben;
+    THauptTimer FTimer;
+    Velmor::TSkalierung FSkalierung;
+    TMausGeschwindigkeit FMausGeschwindigkeit;
+    std::unique_ptr<TModbusTCPClient> FClient;
+    QFuture<void> FModbusTask;
+    TKatalog FKatalog;
+    std::unique_ptr<TPollSteuerung> FPollSteuerung;
+    std::unique_ptr<TSollwertSchreiber> FSchreiber;
+    TMesszeilen* FMesszeilen = nullptr;
+    TSteuerdateiSchritt* FSteuerdatei = nullptr;
+    TVerbindungsSchritte* FVerbindungsSchritte = nullptr;
+    TEinstellungenAnbindung* FEinstellungen = nullptr;
+
+    QWidget* FClientBereich = nullptr;
+    QLabel* FUeberschrift = nullptr;
+    QList<QLabel*> FStatusPanels;
+    TVerbindungsBildschirm* FVerbindung = nullptr;
+    TMesswerteBildschirm* FMesswerte = nullptr;
+    TDiagrammBildschirm* FDiagramme = nullptr;
+    TDirektsteuerungBildschirm* FDirektsteuerung = nullptr;
+    TAuftragsBildschirm* FAuftraege = nullptr;
+
+    bool FFilterAktiv = false;
+    bool FBeendet = false;
 };

@@ -142,3 +142,17 @@ QString markerText(bool dual, bool berechnet) {
         return QStringLiteral("B");
     return dual ? QStringLiteral("D") : QString();
 }
+
+QString CleanString(const QString& s) {
+    QString r;
+    r.reserve(s.size());
+    for (const QChar c : s) {
+        if (c.unicode() < 32)
+            continue;
+        if (c.unicode() == 8230)
+            r += QStringLiteral("...");
+        else
+            r += c;
+    }
+    return r;
+}

@@ -54,3 +54,7 @@ bool istZweiZustand(const QString& min, const QString& max);
 // Text of the marker a row shows beside its value: "B" for a computed row, "D" for a
 // two-state row, none otherwise (a computed two-state row shows only "B").
 QString markerText(bool dual, bool berechnet);
+
+// Drops every character below code 32 and writes "…" as "..." (setpoint choices of the
+// quick buttons are made from remark lines).
+QString CleanString(const QString& s);

@@ -19,6 +19,7 @@ void TPollSteuerung::setPlan(std::shared_ptr<const TAbfragePlan> plan) {
     warteAufEnde();
     m_plan = std::move(plan);
     m_angezeigt.clear();
+    ++m_generation;
 }
 
 void TPollSteuerung::setSlaveText(const QString& text) {
@@ -63,8 +64,9 @@ bool TPollSteuerung::starteHintergrundDurchlauf() {
     std::atomic<bool>* stop = &m_FAppClosing;
     std::atomic<int>* unit = &m_unitId;
     TModbusTCPClient* client = &m_client;
+    const int generation = m_generation.load();
 
-    FModbusTask = QtConcurrent::run([self, plan, angezeigt, stop, unit, client]() {
+    FModbusTask = QtConcurrent::run([self, plan, angezeigt, stop, unit, client, generation]() {
         TPollDurchlauf pass(*plan, *client, {stop, unit}, angezeigt);
         QList<TZeilenErgebnis> batch;
         QElapsedTimer seitAbgabe;
@@ -75,8 +77,8 @@ bool TPollSteuerung::starteHintergrundDurchlauf() {
                 return;
             QMetaObject::invokeMethod(
                 self.data(),
-                [self, b = std::move(batch), stop]() {
-                    if (self && !stop->load())
+                [self, b = std::move(batch), stop, generation]() {
+                    if (self && !stop->load() && self->m_generation.load() == generation)
                         emit self->ergebnisse(b);
                 },
                 Qt::QueuedConnection);
@@ -91,8 +93,8 @@ bool TPollSteuerung::starteHintergrundDurchlauf() {
         abgeben();
         QMetaObject::invokeMethod(
             self.data(),
-            [self, ende, text = pass.abbruchText(), shown = pass.angezeigt(), stop]() {
-                if (!self)
+            [self, ende, text = pass.abbruchText(), shown = pass.angezeigt(), stop, generation]() {
+                if (!self || self->m_generation.load() != generation)
                     return;
                 self->uebernehmeAngezeigt(shown);
                 if (!stop->load())

@@ -59,4 +59,7 @@ private:
     std::atomic<int> m_unitId{1};
     std::shared_ptr<const TAbfragePlan> m_plan;
     QHash<QString, QString> m_angezeigt; // texts the read rows show, by Kennung
+    // Counts loads; results of a pass over an earlier plan are dropped, never shown in the
+    // rows of a new one.
+    std::atomic<int> m_generation{0};
 };

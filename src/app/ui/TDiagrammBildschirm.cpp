@@ -1,0 +1,191 @@
+#include "app/ui/TDiagrammBildschirm.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+
+using namespace Velmor;
+
+namespace {
+
+QFrame* neuesPanel(QWidget* parent, const QString& name, const QRect& r, const QColor& farbe,
+                   QFrame::Shadow schatten = QFrame::Raised) {
+    auto* p = new QFrame(parent);
+    p->setObjectName(name);
+    p->setGeometry(r);
+    p->setFrameStyle(QFrame::Panel | schatten);
+    setzeHintergrund(p, farbe);
+    return p;
+}
+
+QComboBox* neueListe(QWidget* parent, const QString& name, const QRect& r,
+                     const QStringList& eintraege) {
+    auto* c = new QComboBox(parent);
+    c->setObjectName(name);
+    c->setGeometry(r);
+    c->addItems(eintraege);
+    return c;
+}
+
+} // namespace
+
+TDiagrammBildschirm::TDiagrammBildschirm(QWidget* parent)
+    : TBildschirm(QStringLiteral("pnlDiagramme"), parent) {
+    erzeugeMesswerteLeiste(QStringLiteral("pnlMesswerteLinks2"),
+                           QStringLiteral("lblMesswerteLinks2"));
+    const int x0 = kLeistenBreite + 10;
+    const int breite = kBreite - x0 - 10;
+    const QColor grau(224, 228, 234);
+    const QColor knopf(214, 220, 228);
+
+    // Top: heading line, settings and the fields of the touched curve.
+    pnlOben = neuesPanel(this, QStringLiteral("pnlOben"), QRect(x0, 60, breite, 150), grau);
+    lblMesswerteImZeitlichenVerlauf =
+        neuesLabel(pnlOben, QStringLiteral("lblMesswerteImZeitlichenVerlauf"),
+                   QStringLiteral("Messwerte im zeitlichen Verlauf der letzten 24 Stunden"),
+                   QRect(14, 8, 620, 28), 13, true);
+    erzeugeGeräteLabel(QStringLiteral("lblGerät2"));
+    neuesLabel(pnlOben, QStringLiteral("lblLinien"), QStringLiteral("Linien"),
+               QRect(660, 10, 60, 24), 10);
+    comBoxLinienNormal = neueListe(pnlOben, QStringLiteral("comBoxLinienNormal"),
+                                   QRect(720, 8, 56, 28), {"1", "2", "3", "4", "5"});
+    neuesLabel(pnlOben, QStringLiteral("lblLinienFett"), QStringLiteral("fett:"),
+               QRect(786, 10, 40, 24), 10);
+    comBoxLinienFett = neueListe(pnlOben, QStringLiteral("comBoxLinienFett"), QRect(828, 8, 56, 28),
+                                 {"3", "4", "5", "6", "7"});
+    neuesLabel(pnlOben, QStringLiteral("lblInPixel"), QStringLiteral("(in Pixel)"),
+               QRect(892, 10, 90, 24), 10);
+    pnlDatenSpeichern = neuerKnopf(
+        pnlOben, QStringLiteral("pnlDatenSpeichern"), QStringLiteral("lblDatenSpeichern"),
+        QStringLiteral("Daten speichern (.csv)"), QRect(1010, 6, 230, 32), knopf, 10);
+    pnlAlteDatenLaden = neuerKnopf(
+        pnlOben, QStringLiteral("pnlAlteDatenLaden"), QStringLiteral("lblAlteDatenLaden"),
+        QStringLiteral("Alte Daten laden (.csv)"), QRect(1250, 6, 230, 32), knopf, 10);
+    pnlAufzeichnungNeuStarten =
+        neuerKnopf(pnlOben, QStringLiteral("pnlAufzeichnungNeuStarten"),
+                   QStringLiteral("lblAufzeichnungNeuStarten"),
+                   QStringLiteral("Aufzeichnung neu starten"), QRect(1490, 6, 250, 32), knopf, 10);
+    pnlStartzeit = neuesPanel(pnlOben, QStringLiteral("pnlStartzeit"), QRect(14, 48, 330, 32),
+                              Qt::white, QFrame::Sunken);
+    neuesLabel(pnlStartzeit, QStringLiteral("lblStartzeit"), QStringLiteral("Start-Zeitpunkt:"),
+               QRect(8, 4, 150, 24), 10);
+    pnlDauerDerAufzeichnung = neuesPanel(pnlOben, QStringLiteral("pnlDauerDerAufzeichnung"),
+                                         QRect(354, 48, 360, 32), Qt::white, QFrame::Sunken);
+    neuesLabel(pnlDauerDerAufzeichnung, QStringLiteral("lblDauerDerAufzeichnung"),
+               QStringLiteral("Dauer der Aufzeichnung:"), QRect(8, 4, 200, 24), 10);
+    lblKurveAnklicken =
+        neuesLabel(pnlOben, QStringLiteral("lblKurveAnklicken"),
+                   QStringLiteral("Diagrammkurve mit dem Mauszeiger berühren oder anklicken:"),
+                   QRect(14, 100, 520, 28), 10);
+    pnlMausBezeichnung = neuesPanel(pnlOben, QStringLiteral("pnlMausBezeichnung"),
+                                    QRect(540, 96, 520, 36), Qt::white, QFrame::Sunken);
+    lblBezeichnungen = neuesLabel(pnlMausBezeichnung, QStringLiteral("lblBezeichnungen"), QString(),
+                                  QRect(8, 4, 504, 28), 10);
+    pnlMausUhrZeit = neuesPanel(pnlOben, QStringLiteral("pnlMausUhrZeit"), QRect(1070, 96, 200, 36),
+                                Qt::white, QFrame::Sunken);
+    pnlMausMesswert = neuesPanel(pnlOben, QStringLiteral("pnlMausMesswert"),
+                                 QRect(1280, 96, 200, 36), Qt::white, QFrame::Sunken);
+    neuesLabel(pnlOben, QStringLiteral("lblDurchschnitt"), QStringLiteral("Ø ="),
+               QRect(1494, 100, 40, 28), 10);
+    pnlAlleKreuze =
+        neuerKnopf(pnlOben, QStringLiteral("pnlAlleKreuze"), QStringLiteral("lblAlleKreuze"),
+                   QStringLiteral("X"), QRect(breite - 60, 96, 40, 36), knopf, 11);
+    lblAlleKreuze = pnlAlleKreuze->findChild<QLabel*>(QStringLiteral("lblAlleKreuze"));
+
+    // Middle: the drawing and the selection strip.
+    pnlMitte = neuesPanel(this, QStringLiteral("pnlMitte"), QRect(x0, 216, breite, 660), grau,
+                          QFrame::Plain);
+    ScrollBoxDiagramm = new QScrollArea(pnlMitte);
+    ScrollBoxDiagramm->setObjectName(QStringLiteral("ScrollBoxDiagramm"));
+    ScrollBoxDiagramm->setGeometry(6, 6, breite - 110, 648);
+    PaintBoxDiagramm = new TPaintBox;
+    PaintBoxDiagramm->setObjectName(QStringLiteral("PaintBoxDiagramm"));
+    PaintBoxDiagramm->setGeometry(0, 0, 2880, 530);
+    setzeHintergrund(PaintBoxDiagramm, Qt::white);
+    ScrollBoxDiagramm->setWidget(PaintBoxDiagramm);
+    edtMax = new QLineEdit(pnlMitte);
+    edtMax->setObjectName(QStringLiteral("edtMax"));
+    edtMax->setGeometry(breite - 98, 6, 92, 26);
+    edtMax->setReadOnly(true);
+    PnlAuswahl = neuesPanel(pnlMitte, QStringLiteral("PnlAuswahl"), QRect(breite - 98, 36, 92, 588),
+                            Qt::white, QFrame::Sunken);
+    PaintBoxAuswahl = new TPaintBox(PnlAuswahl);
+    PaintBoxAuswahl->setObjectName(QStringLiteral("PaintBoxAuswahl"));
+    PaintBoxAuswahl->setGeometry(2, 2, 88, 584);
+    edtMin = new QLineEdit(pnlMitte);
+    edtMin->setObjectName(QStringLiteral("edtMin"));
+    edtMin->setGeometry(breite - 98, 628, 92, 26);
+    edtMin->setReadOnly(true);
+    pnlHinweisAufzeichnungRahmen =
+        neuesPanel(pnlMitte, QStringLiteral("pnlHinweisAufzeichnungRahmen"),
+                   QRect(500, 240, 700, 140), QColor(255, 255, 200));
+    pnlHinweisAufzeichnungRahmen->hide();
+
+    // Bottom: change counters (left) and the settings panel with the zoom buttons.
+    pnlUnten = neuesPanel(this, QStringLiteral("pnlUnten"), QRect(x0, 882, breite, 118), grau);
+    auto* einstellungen = neuesPanel(pnlUnten, QStringLiteral("pnlDiagrammEinstellungen"),
+                                     QRect(breite - 520, 8, 506, 102), grau, QFrame::Sunken);
+    neuesLabel(einstellungen, QStringLiteral("lblZoom"), QStringLiteral("Zoom:"),
+               QRect(12, 10, 80, 26), 10, true);
+    const QColor blass(235, 235, 235);
+    pnlZoomWeit =
+        neuerKnopf(einstellungen, QStringLiteral("pnlZoomWeit"), QStringLiteral("lblZoomWeit"),
+                   QStringLiteral("Weit"), QRect(12, 44, 110, 40), blass, 10);
+    pnlZoomWeit->setToolTip(QStringLiteral("Zoom-Wert: 2.0"));
+    pnlZoomMittel =
+        neuerKnopf(einstellungen, QStringLiteral("pnlZoomMittel"), QStringLiteral("lblZoomMittel"),
+                   QStringLiteral("Mittel"), QRect(130, 44, 110, 40), blass, 10);
+    pnlZoomMittel->setToolTip(QStringLiteral("Zoom-Wert: 1.0"));
+    pnlZoomEng =
+        neuerKnopf(einstellungen, QStringLiteral("pnlZoomEng"), QStringLiteral("lblZoomEng"),
+                   QStringLiteral("Eng"), QRect(248, 44, 110, 40), blass, 10);
+    pnlZoomEng->setToolTip(QStringLiteral("Zoom-Wert: 0.8"));
+    pnlLegendeZeigenVerbergen =
+        neuerKnopf(einstellungen, QStringLiteral("pnlLegendeZeigenVerbergen"),
+                   QStringLiteral("lblLegendeZeigenVerbergen"), QStringLiteral("verbergen"),
+                   QRect(378, 44, 116, 40), knopf, 10);
+    neuesLabel(einstellungen, QStringLiteral("lblLegende"), QStringLiteral("Legende:"),
+               QRect(378, 10, 116, 26), 10, true);
+
+    // Floating windows, hidden until used.
+    pnlEditZeilen = new TKlickPanel(this);
+    pnlEditZeilen->setObjectName(QStringLiteral("pnlEditZeilen"));
+    pnlEditZeilen->setGeometry(pnlEditZeilenLetzteLeft, 236, 540, 600);
+    pnlEditZeilen->setFarbe(QColor(192, 192, 192));
+    pnlEditZeilen->hide();
+    pnlMausradOptionen =
+        neuesPanel(this, QStringLiteral("pnlMausradOptionen"), QRect(x0 + 20, 230, 300, 60), grau);
+    cbMausradOptionen =
+        neueListe(pnlMausradOptionen, QStringLiteral("cbMausradOptionen"), QRect(10, 14, 280, 30),
+                  {QStringLiteral("normal: vertikal scroll"), QStringLiteral("horizontal scroll"),
+                   QStringLiteral("Diagramm-Zoom (horizontal)")});
+    pnlMausradOptionen->hide();
+}
+
+void TDiagrammBildschirm::zoomPerTaste(bool vergroessern) {
+    const double alt = XZoom;
+    XZoom = vergroessern ? XZoom * 1.1 : XZoom / 1.1;
+    if (XZoom != alt)
+        DiagrammZoomAnpassen();
+}
+
+void TDiagrammBildschirm::scrollePerTaste(int dx) {
+    QScrollBar* leiste = ScrollBoxDiagramm->horizontalScrollBar();
+    leiste->setValue(leiste->value() + dx);
+}
+
+void TDiagrammBildschirm::legendeUmschalten() {
+    if (pnlEditZeilen->isVisible()) {
+        pnlEditZeilenLetzteLeft = pnlEditZeilen->x();
+        pnlEditZeilen->hide();
+    } else {
+        pnlEditZeilen->move(pnlEditZeilenLetzteLeft, pnlEditZeilen->y());
+        pnlEditZeilen->show();
+        pnlEditZeilen->raise();
+    }
+}
+
+void TDiagrammBildschirm::DiagrammZoomAnpassen() {
+    emit zoomGeaendert(XZoom);
+}

@@ -1,0 +1,107 @@
+#include "app/ui/TMesswerteBildschirm.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+
+using namespace Velmor;
+
+namespace {
+
+// Column templates: name, kind, left, width.
+enum class TArt { CheckBox, FarbBox, Edit, Marke, Einheit, Knopf };
+struct TSpalte {
+    const char* name;
+    TArt art;
+    int left;
+    int width;
+    const char* text;
+};
+
+constexpr TSpalte kSpalten[] = {
+    {"chBox_VorlagenLesen", TArt::CheckBox, 254, 26, ""},
+    {"clBox_VorlageLesen", TArt::FarbBox, 279, 60, ""},
+    {"edtBez_VorlageLesen", TArt::Edit, 349, 360, ""},
+    {"pnlDualWertVorlageLesen", TArt::Marke, 714, 25, "D"},
+    {"edtWert_VorlageLesen", TArt::Edit, 740, 70, ""},
+    {"lblEinheit_VorlageLesen", TArt::Einheit, 816, 20, ""},
+    {"btnErläuterung_VorlageLesen", TArt::Knopf, 856, 30, "?"},
+    {"chBox_VorlagenSollwerte", TArt::CheckBox, 971, 25, ""},
+    {"clBox_VorlageSollwerte", TArt::FarbBox, 993, 60, ""},
+    {"edtBez_VorlageSollwerte", TArt::Edit, 1063, 360, ""},
+    {"pnlDualWertVorlageSollwerte", TArt::Marke, 1425, 25, "D"},
+    {"edtWert_VorlageIstWerte", TArt::Edit, 1451, 57, ""},
+    {"lblEinheit_VorlagenSollwerte", TArt::Einheit, 1515, 20, ""},
+    {"btnErläuterung_VorlageSollwerte", TArt::Knopf, 1569, 30, "?"},
+    {"edtSollwert_VorlageSollwerte", TArt::Edit, 1605, 57, ""},
+    {"btnEingeben_VorlageSollwerte", TArt::Knopf, 1668, 81, "Eingeben"},
+    {"edtAlterwert_VorlageSollwerte", TArt::Edit, 1755, 70, ""},
+};
+
+QWidget* erzeugeVorlage(const TSpalte& s, QWidget* parent) {
+    constexpr int kTop = 45;
+    constexpr int kHoehe = 25;
+    QWidget* w = nullptr;
+    switch (s.art) {
+    case TArt::CheckBox:
+        w = new QCheckBox(parent);
+        break;
+    case TArt::FarbBox:
+        w = new TFarbBox(parent);
+        break;
+    case TArt::Edit:
+        w = new QLineEdit(parent);
+        break;
+    case TArt::Marke: {
+        auto* p = new TKlickPanel(parent);
+        auto* l = new QLabel(QString::fromUtf8(s.text), p);
+        l->setAlignment(Qt::AlignCenter);
+        l->setGeometry(0, 0, s.width, kHoehe);
+        w = p;
+        break;
+    }
+    case TArt::Einheit:
+        w = new QLabel(parent);
+        break;
+    case TArt::Knopf:
+        w = new QPushButton(QString::fromUtf8(s.text), parent);
+        break;
+    }
+    w->setObjectName(QString::fromUtf8(s.name));
+    w->setGeometry(s.left, s.art == TArt::Einheit ? kTop + 3 : kTop, s.width, kHoehe);
+    return w;
+}
+
+} // namespace
+
+TMesswerteBildschirm::TMesswerteBildschirm(QWidget* parent)
+    : TBildschirm(QStringLiteral("pnlMesswerte"), parent) {
+    erzeugeDiagrammLeiste(QStringLiteral("pnlDiagrammeRechts2"),
+                          QStringLiteral("LblUmDiagrammeRechts2"));
+    erzeugeGeräteLabel(QStringLiteral("lblGerät1b"));
+
+    ScrollBox2 = new QScrollArea(this);
+    ScrollBox2->setObjectName(QStringLiteral("ScrollBox2"));
+    ScrollBox2->setGeometry(10, 70, kBreite - kLeistenBreite - 20, kHoehe - 80);
+    ScrollBox2->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+
+    pnlScrollboxInhalt = new QWidget;
+    pnlScrollboxInhalt->setObjectName(QStringLiteral("pnlScrollboxInhalt"));
+    pnlScrollboxInhalt->setGeometry(0, 0, 1836, kHoehe - 84);
+    setzeHintergrund(pnlScrollboxInhalt, hintergrund());
+    ScrollBox2->setWidget(pnlScrollboxInhalt);
+
+    pnlModulMesswerteVorlage = new QFrame(pnlScrollboxInhalt);
+    pnlModulMesswerteVorlage->setObjectName(QStringLiteral("pnlModulMesswerteVorlage"));
+    pnlModulMesswerteVorlage->setGeometry(0, 10, 1836, 110);
+    pnlModulMesswerteVorlage->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    pnlModulMesswerteVorlage->setLineWidth(3);
+    for (const TSpalte& s : kSpalten)
+        erzeugeVorlage(s, pnlModulMesswerteVorlage);
+    pnlModulMesswerteVorlage->hide();
+}
+
+QWidget* TMesswerteBildschirm::vorlage(const QString& name) const {
+    return pnlModulMesswerteVorlage->findChild<QWidget*>(name, Qt::FindDirectChildrenOnly);
+}

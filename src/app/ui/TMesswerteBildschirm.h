@@ -1,0 +1,21 @@
+#pragma once
+
+#include "app/ui/TBildschirm.h"
+
+class QScrollArea;
+
+// The measurement screen. Its rows are generated when a control file is loaded; designed in
+// advance are only the scroll box, its content panel and the hidden template panel whose
+// child controls give every column's left edge and width.
+class TMesswerteBildschirm : public TBildschirm {
+    Q_OBJECT
+public:
+    explicit TMesswerteBildschirm(QWidget* parent = nullptr);
+
+    QScrollArea* ScrollBox2;
+    QWidget* pnlScrollboxInhalt;
+    QFrame* pnlModulMesswerteVorlage;
+
+    // A template control by its name, for example "edtWert_VorlageLesen".
+    QWidget* vorlage(const QString& name) const;
+};

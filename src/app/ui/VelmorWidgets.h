@@ -1,0 +1,100 @@
+#pragma once
+
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+
+// Small widget kinds of our own on top of Qt. Besides adding a click signal they tell
+// ScaleControls which kind a control is (pictures and colour boxes look like labels and
+// combo boxes to Qt, but are scaled differently).
+
+// A label that reports clicks.
+class TKlickLabel : public QLabel {
+    Q_OBJECT
+public:
+    explicit TKlickLabel(const QString& text = {}, QWidget* parent = nullptr);
+signals:
+    void clicked();
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+};
+
+// A panel with its own colour and a raised bevel; reports clicks, including clicks on
+// child labels (they pass their mouse presses on to the panel).
+class TKlickPanel : public QFrame {
+    Q_OBJECT
+public:
+    explicit TKlickPanel(QWidget* parent = nullptr);
+    void setFarbe(const QColor& farbe);
+    QColor farbe() const;
+signals:
+    void clicked();
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+};
+
+// A picture. Keeps its font when scaled.
+class TBild : public QLabel {
+    Q_OBJECT
+public:
+    explicit TBild(QWidget* parent = nullptr);
+};
+
+// A round status lamp (green or red) drawn in place of a bitmap.
+class TLampe : public TBild {
+    Q_OBJECT
+public:
+    TLampe(const QColor& farbe, QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+
+private:
+    QColor FFarbe;
+};
+
+// A drop-down list of colours. Unlike other combo boxes, its font is scaled.
+class TFarbBox : public QComboBox {
+    Q_OBJECT
+public:
+    explicit TFarbBox(QWidget* parent = nullptr);
+};
+
+// A surface the program paints on itself. Keeps its font when scaled.
+class TPaintBox : public QWidget {
+    Q_OBJECT
+public:
+    explicit TPaintBox(QWidget* parent = nullptr);
+};
+
+// A vertical strip at a screen's edge that switches to another screen on a click, or when
+// the mouse moves over it with Ctrl held.
+class TSeitenleiste : public TKlickPanel {
+    Q_OBJECT
+public:
+    TSeitenleiste(const QString& beschriftung, const QColor& farbe, QWidget* parent = nullptr);
+    QLabel* beschriftung() const { return FBeschriftung; }
+signals:
+    void mitStrgUeberfahren();
+
+protected:
+    void mouseMoveEvent(QMouseEvent* e) override;
+
+private:
+    QLabel* FBeschriftung;
+};
+
+namespace Velmor {
+// Helpers for the absolutely placed screens: create, name, place.
+QLabel* neuesLabel(QWidget* parent, const QString& name, const QString& text, const QRect& r,
+                   int punkt = 0, bool fett = false);
+// A button panel with a centred label, as the program draws its buttons.
+TKlickPanel* neuerKnopf(QWidget* parent, const QString& name, const QString& labelName,
+                        const QString& text, const QRect& r, const QColor& farbe, int punkt = 11);
+void setzeSchrift(QWidget* w, int punkt, bool fett = false);
+void setzeHintergrund(QWidget* w, const QColor& farbe);
+} // namespace Velmor

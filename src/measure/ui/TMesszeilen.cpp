@@ -1,0 +1,552 @@
+#include "measure/ui/TMesszeilen.h"
+
+#include "app/core/TAppZustand.h"
+#include "app/ui/ScaleControls.h"
+#include "app/ui/THintForm.h"
+#include "app/ui/TMesswerteBildschirm.h"
+#include "app/ui/VelmorWidgets.h"
+#include "common/core/Rundung.h"
+#include "common/core/TMeldungen.h"
+#include "modbus/core/TSollwertSchreiber.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTimer>
+
+namespace {
+constexpr int kTagSchreib = 1000;
+
+const char* const kVorlagen[] = {
+    "chBox_VorlagenLesen",           "clBox_VorlageLesen",
+    "edtBez_VorlageLesen",           "pnlDualWertVorlageLesen",
+    "edtWert_VorlageLesen",          "lblEinheit_VorlageLesen",
+    "btnErläuterung_VorlageLesen",   "chBox_VorlagenSollwerte",
+    "clBox_VorlageSollwerte",        "edtBez_VorlageSollwerte",
+    "pnlDualWertVorlageSollwerte",   "edtWert_VorlageIstWerte",
+    "lblEinheit_VorlagenSollwerte",  "btnErläuterung_VorlageSollwerte",
+    "edtSollwert_VorlageSollwerte",  "btnEingeben_VorlageSollwerte",
+    "edtAlterwert_VorlageSollwerte",
+};
+
+void setzeTag(QObject* o, int tag) {
+    o->setProperty("tag", tag);
+}
+
+// The 19 entries of a row's colour list: entry 0 stands for no colour.
+void fuelleFarbListe(TFarbBox* box) {
+    static const struct {
+        const char* name;
+        QColor farbe;
+    } eintraege[] = {
+        {"Keine", QColor(255, 255, 255)},  {"Black", QColor(0, 0, 0)},
+        {"Maroon", QColor(128, 0, 0)},     {"Green", QColor(0, 128, 0)},
+        {"Navy", QColor(0, 0, 128)},       {"Gray", QColor(128, 128, 128)},
+        {"Silver", QColor(192, 192, 192)}, {"Red", QColor(255, 0, 0)},
+        {"Lime", QColor(0, 255, 0)},       {"Yellow", QColor(200, 200, 30)},
+        {"Blue", QColor(0, 0, 255)},       {"Fuchsia", QColor(255, 0, 255)},
+        {"Aqua", QColor(0, 255, 255)},     {"MoneyGreen", QColor(192, 220, 192)},
+        {"Menü-Highlight", QColor()},      {"SkyBlue", QColor(166, 202, 240)},
+        {"Purple", QColor(128, 0, 128)},   {"Teal", QColor(0, 128, 128)},
+        {"Olive", QColor(128, 128, 0)},
+    };
+    for (const auto& e : eintraege) {
+        const QColor farbe =
+            e.farbe.isValid() ? e.farbe : QApplication::palette().color(QPalette::Highlight);
+        box->addItem(QString::fromUtf8(e.name), farbe);
+    }
+    box->setCurrentIndex(0);
+}
+
+QFont zeilenSchrift() {
+    return QFont(QStringLiteral("Segoe UI"), 10);
+}
+
+// A whole number as the setpoint and actual-value fields hold it.
+std::optional<qint64> ganzzahl(const QString& text) {
+    bool ok = false;
+    const qint64 v = text.trimmed().toLongLong(&ok);
+    return ok ? std::optional<qint64>(v) : std::nullopt;
+}
+} // namespace
+
+TMesszeilen::TMesszeilen(TMesswerteBildschirm& bildschirm, TAppZustand& zustand,
+                         TMeldungen& meldungen, TLangerHinweis& langerHinweis, QObject* parent)
+    : QObject(parent), m_bildschirm(bildschirm), m_zustand(zustand), m_meldungen(meldungen),
+      m_langerHinweis(langerHinweis) {
+    // The template is read once, at its design size, before the window is scaled.
+    QFrame* vorlage = m_bildschirm.pnlModulMesswerteVorlage;
+    m_vorlageTop = vorlage->y();
+    m_vorlageHoehe = vorlage->height();
+    for (const char* name : kVorlagen) {
+        TSpalte s;
+        if (QWidget* w = m_bildschirm.vorlage(QString::fromUtf8(name))) {
+            s.left = w->x();
+            s.width = w->width();
+            s.farbe = w->palette().color(QPalette::Base);
+        }
+        m_spaltenNamen.append(QString::fromUtf8(name));
+        m_spalten.append(s);
+    }
+    dz.resize(1);
+    dzS.resize(1);
+    modul.resize(1);
+    m_panFarbe = {QColor(255, 240, 240), QColor(240, 255, 240), QColor(240, 240, 255),
+                  QColor(255, 255, 240), QColor(240, 255, 255)};
+}
+
+TMesszeilen::~TMesszeilen() = default;
+
+void TMesszeilen::setSkalierung(double xF, double yF, bool fensterSkaliert) {
+    m_xF = xF;
+    m_yF = yF;
+    m_fensterSkaliert = fensterSkaliert;
+}
+
+void TMesszeilen::setFarben(const QColor& gelbBeschreibbar, const QColor& wertGeändert,
+                            const QList<QColor>& panFarbe) {
+    m_gelbBeschreibbar = gelbBeschreibbar;
+    m_wertGeändert = wertGeändert;
+    if (panFarbe.size() >= 5)
+        m_panFarbe = panFarbe;
+}
+
+TMesszeilen::TSpalte TMesszeilen::spalte(const char* vorlage) const {
+    const int i = int(m_spaltenNamen.indexOf(QString::fromUtf8(vorlage)));
+    return i >= 0 ? m_spalten.at(i) : TSpalte{};
+}
+
+void TMesszeilen::skaliere(QWidget* w) const {
+    if (!m_fensterSkaliert)
+        return;
+    const QRect g = w->geometry();
+    w->setGeometry(int(Velmor::rundeGerade(g.x() * m_xF)), int(Velmor::rundeGerade(g.y() * m_yF)),
+                   int(Velmor::rundeGerade(g.width() * m_xF)),
+                   int(Velmor::rundeGerade(g.height() * m_yF)));
+    ScaleControls(w, m_xF, m_yF);
+}
+
+void TMesszeilen::entferneAlles() {
+    if (m_langerHinweis.istOffen())
+        m_langerHinweis.HideLongHint();
+    for (const QPointer<QFrame>& p : std::as_const(m_panels))
+        delete p.data();
+    m_panels.clear();
+    dz.clear();
+    dzS.clear();
+    dz.resize(1);
+    dzS.resize(1);
+    modul.clear();
+    modul.resize(1);
+    m_zustand.edtNichtAktualisieren.clear();
+}
+
+void TMesszeilen::aufbauen(std::shared_ptr<const TAbfragePlan> plan) {
+    m_plan = std::move(plan);
+    ErzeugeMesswertePanels();
+    ErzeugeDynamischeZeilen();
+    LadeDatenAusExcel();
+}
+
+void TMesszeilen::ErzeugeMesswertePanels() {
+    entferneAlles();
+    if (!m_plan)
+        return;
+    m_layout = TMesswerteLayout::berechne(*m_plan, m_vorlageTop, panFarbNr);
+    DirBtnPanels = m_layout.DirBtnPanels;
+    gesamtPanelHöhe = m_layout.gesamtPanelHöhe;
+    for (const TModulLayout& m : m_layout.module) {
+        TModul tm;
+        tm.Name = m.name;
+        tm.reads = m.reads;
+        tm.writes = m.writes;
+        if (m.hatPanel) {
+            tm.panel = CreatePanelFromTemplate(m.nr, m);
+            tm.Titel = CreateTitelLabelFromTemplate(tm.panel, m.name);
+        }
+        modul.append(tm);
+    }
+    QWidget* inhalt = m_bildschirm.pnlScrollboxInhalt;
+    const int hoehe = gesamtPanelHöhe + 50;
+    inhalt->setMinimumHeight(m_fensterSkaliert ? int(Velmor::rundeGerade(hoehe * m_yF)) : hoehe);
+    inhalt->resize(inhalt->width(), inhalt->minimumHeight());
+}
+
+QFrame* TMesszeilen::CreatePanelFromTemplate(int Nr, const TModulLayout& m) {
+    auto* panel = new TKlickPanel(m_bildschirm.pnlScrollboxInhalt);
+    panel->setObjectName(QStringLiteral("pnlModul") + QString::number(Nr));
+    panel->setGeometry(10, m.top, m_bildschirm.pnlModulMesswerteVorlage->width() - 10, m.hoehe);
+    panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    panel->setLineWidth(3);
+    panel->setFarbe(m_panFarbe.value(m.farbNr - 1));
+    connect(panel, &TKlickPanel::clicked, this, &TMesszeilen::pnlModulMouseDown);
+    m_panels.append(panel);
+    return panel;
+}
+
+QLabel* TMesszeilen::CreateTitelLabelFromTemplate(QFrame* parent, const QString& name) {
+    auto* l = new QLabel(name, parent);
+    l->setGeometry(20, 5, 200, 160);
+    QFont f(QStringLiteral("Segoe UI"), 18);
+    f.setBold(true);
+    l->setFont(f);
+    l->setWordWrap(true);
+    l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    return l;
+}
+
+QLineEdit* TMesszeilen::CreateEditFromTemplate(QWidget* parent, const char* vorlage, int tag,
+                                               bool readOnly, int top, bool linksbuendig) {
+    const TSpalte s = spalte(vorlage);
+    auto* e = new QLineEdit(parent);
+    e->setGeometry(s.left, top, s.width, 25);
+    setzeTag(e, tag);
+    e->setAlignment(linksbuendig ? Qt::AlignLeft : Qt::AlignRight);
+    e->setFont(zeilenSchrift());
+    e->setReadOnly(readOnly);
+    e->setFocusPolicy(readOnly ? Qt::ClickFocus : Qt::StrongFocus);
+    return e;
+}
+
+QLabel* TMesszeilen::CreateLabelFromTemplate(QWidget* parent, const char* vorlage, int tag,
+                                             int top) {
+    const TSpalte s = spalte(vorlage);
+    auto* l = new QLabel(parent);
+    l->setGeometry(s.left, top, s.width + 30, 25);
+    setzeTag(l, tag);
+    l->setFont(zeilenSchrift());
+    return l;
+}
+
+QCheckBox* TMesszeilen::CreateCheckBoxFromTemplate(QWidget* parent, const char* vorlage, int tag,
+                                                   int top) {
+    const TSpalte s = spalte(vorlage);
+    auto* c = new QCheckBox(parent);
+    c->setGeometry(s.left, top, s.width, 25);
+    setzeTag(c, tag);
+    c->setToolTip(QStringLiteral("Aufzeichnen"));
+    return c;
+}
+
+TFarbBox* TMesszeilen::CreateColorComboFromTemplate(QWidget* parent, const char* vorlage, int tag,
+                                                    int top) {
+    const TSpalte s = spalte(vorlage);
+    auto* b = new TFarbBox(parent);
+    b->setGeometry(s.left, top, s.width, 25);
+    setzeTag(b, tag);
+    b->setToolTip(QStringLiteral("Farbe"));
+    fuelleFarbListe(b);
+    return b;
+}
+
+QPushButton* TMesszeilen::CreateErlButtonFromTemplate(QWidget* parent, const char* vorlage, int tag,
+                                                      int top) {
+    const TSpalte s = spalte(vorlage);
+    auto* b = new QPushButton(QStringLiteral("?"), parent);
+    b->setGeometry(s.left, top, s.width, 25);
+    setzeTag(b, tag);
+    b->setFocusPolicy(Qt::NoFocus);
+    b->installEventFilter(this);
+    return b;
+}
+
+QPushButton* TMesszeilen::CreateEingabeButtonFromTemplate(QWidget* parent, const char* vorlage,
+                                                          int tag, int top) {
+    const TSpalte s = spalte(vorlage);
+    auto* b = new QPushButton(QStringLiteral("Eingeben"), parent);
+    b->setGeometry(s.left, top, s.width, 25);
+    setzeTag(b, tag);
+    b->setFocusPolicy(Qt::NoFocus);
+    b->installEventFilter(this);
+    return b;
+}
+
+QLabel* TMesszeilen::CreateDualPanelFromTemplate(QWidget* parent, const char* vorlage, int tag,
+                                                 int top, bool berechnet) {
+    const TSpalte s = spalte(vorlage);
+    auto* l = new QLabel(parent);
+    l->setGeometry(s.left, top, s.width, 25);
+    setzeTag(l, tag);
+    l->setAlignment(Qt::AlignCenter);
+    QFont f = l->font();
+    f.setPointSize(12);
+    l->setFont(f);
+    l->setAutoFillBackground(true);
+    l->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    if (berechnet) {
+        l->setText(QStringLiteral("B"));
+        QPalette p = l->palette();
+        p.setColor(QPalette::Window, Qt::black);
+        p.setColor(QPalette::WindowText, Qt::white);
+        l->setPalette(p);
+        l->setToolTip(QStringLiteral("Berechneter Wert"));
+    } else {
+        l->setText(QStringLiteral("D"));
+        l->setToolTip(QStringLiteral("Dualwert (z. B.: 0/1)"));
+    }
+    return l;
+}
+
+void TMesszeilen::ErzeugeDynamischeZeilen() {
+    m_bildschirm.pnlModulMesswerteVorlage->hide();
+    dz.resize(m_layout.lese.size() + 1);
+    for (const TZeilenLayout& z : std::as_const(m_layout.lese)) {
+        TDatenZeile& r = dz[z.zeilenNr];
+        QWidget* p = modul.value(z.modulNr).panel;
+        if (!p)
+            continue;
+        const int n = z.zeilenNr;
+        r.ChBox = CreateCheckBoxFromTemplate(p, "chBox_VorlagenLesen", n, z.y);
+        r.clBox = CreateColorComboFromTemplate(p, "clBox_VorlageLesen", n, z.y);
+        r.Bez = CreateEditFromTemplate(p, "edtBez_VorlageLesen", n, true, z.y, true);
+        r.Wert = CreateEditFromTemplate(p, "edtWert_VorlageLesen", n, true, z.y, false);
+        r.Einh = CreateLabelFromTemplate(p, "lblEinheit_VorlageLesen", n, z.y + 3);
+        r.Erläuterung = CreateErlButtonFromTemplate(p, "btnErläuterung_VorlageLesen", n, z.y);
+        r.Dualwert = z.dual;
+        r.Berechnet = z.berechnet;
+        if (r.Dualwert || r.Berechnet)
+            r.Marke =
+                CreateDualPanelFromTemplate(p, "pnlDualWertVorlageLesen", n, z.y, r.Berechnet);
+        r.Schnitt = 0;
+        r.PanelNr = z.modulNr;
+    }
+    dzS.resize(m_layout.schreib.size() + 1);
+    for (const TZeilenLayout& z : std::as_const(m_layout.schreib)) {
+        TDatenZeileSchreibregister& r = dzS[z.zeilenNr];
+        QWidget* p = modul.value(z.modulNr).panel;
+        if (!p)
+            continue;
+        const int tag = kTagSchreib + z.zeilenNr;
+        r.ChBox = CreateCheckBoxFromTemplate(p, "chBox_VorlagenSollwerte", tag, z.y);
+        r.clBox = CreateColorComboFromTemplate(p, "clBox_VorlageSollwerte", tag, z.y);
+        r.Bez = CreateEditFromTemplate(p, "edtBez_VorlageSollwerte", tag, true, z.y, true);
+        r.istWert = CreateEditFromTemplate(p, "edtWert_VorlageIstWerte", tag, true, z.y, false);
+        r.SollWert =
+            CreateEditFromTemplate(p, "edtSollwert_VorlageSollwerte", tag, false, z.y, false);
+        r.SollWert->installEventFilter(this);
+        r.Einh = CreateLabelFromTemplate(p, "lblEinheit_VorlagenSollwerte", tag, z.y);
+        r.Erläuterung = CreateErlButtonFromTemplate(p, "btnErläuterung_VorlageSollwerte", tag, z.y);
+        r.Eing = CreateEingabeButtonFromTemplate(p, "btnEingeben_VorlageSollwerte", tag, z.y);
+        r.AlterWert =
+            CreateEditFromTemplate(p, "edtAlterwert_VorlageSollwerte", tag, true, z.y, false);
+        r.Bem = new QPlainTextEdit(p);
+        r.Bem->setLineWrapMode(QPlainTextEdit::NoWrap);
+        r.Bem->hide();
+        r.Dualwert = z.dual;
+        if (r.Dualwert)
+            r.Marke =
+                CreateDualPanelFromTemplate(p, "pnlDualWertVorlageSollwerte", tag, z.y, false);
+        r.Schnitt = 0;
+        r.PanelNr = z.modulNr;
+    }
+    QFrame* vorlage = m_bildschirm.pnlModulMesswerteVorlage;
+    const int n = std::max(m_layout.lese.size(), m_layout.schreib.size());
+    const int hoehe = m_vorlageHoehe + TMesswerteLayout::kZeilenHoehe * n + 25;
+    vorlage->resize(vorlage->width(),
+                    m_fensterSkaliert ? int(Velmor::rundeGerade(hoehe * m_yF)) : hoehe);
+    vorlage->show();
+    vorlage->lower();
+    for (const QPointer<QFrame>& p : std::as_const(m_panels)) {
+        if (p) {
+            skaliere(p);
+            p->show();
+            p->raise();
+        }
+    }
+}
+
+void TMesszeilen::LadeDatenAusExcel() {
+    emit statusLeiste(QStringLiteral("Laden der Daten aus Excel-Datei beginnt"));
+    int berechnetOhneKennung = 0;
+    for (const TZeilenLayout& z : std::as_const(m_layout.lese)) {
+        TDatenZeile& r = dz[z.zeilenNr];
+        const TAbfrageZeile& q = *z.quelle;
+        r.kennung = q.kennung;
+        r.min = q.min;
+        r.max = q.max;
+        r.Berechnet = !q.formel.isEmpty();
+        if (!q.bem2.isEmpty())
+            r.Bem2 = q.bem2;
+        if (!r.Bez)
+            continue;
+        r.Bez->setText(q.bezeichnung);
+        r.Bez->setToolTip(q.kennung);
+        r.Einh->setText(q.einh);
+        // Two computed rows without Kennung in one module must not share a name.
+        const QString name = q.kennung.isEmpty()
+                                 ? QStringLiteral("edtWert_Berechnet%1").arg(++berechnetOhneKennung)
+                                 : QStringLiteral("edtWert_") + q.kennung;
+        r.Wert->setObjectName(name);
+        r.Wert->setReadOnly(true);
+        QPalette pal = r.Wert->palette();
+        pal.setColor(QPalette::Base, Qt::white);
+        r.Wert->setPalette(pal);
+        const QString hinweis = q.bem1.isEmpty() ? q.bezeichnung : q.bem1;
+        r.Erläuterung->setToolTip(hinweis);
+        r.Wert->setToolTip(hinweis);
+    }
+    emit statusLeiste(QStringLiteral("Einlesen der Write-Zeilen"));
+    for (const TZeilenLayout& z : std::as_const(m_layout.schreib)) {
+        TDatenZeileSchreibregister& r = dzS[z.zeilenNr];
+        const TAbfrageZeile& q = *z.quelle;
+        r.kennung = q.kennung;
+        r.min = q.min;
+        r.max = q.max;
+        if (!r.Bez)
+            continue;
+        r.Bez->setText(q.bezeichnung);
+        r.Bez->setToolTip(q.kennung);
+        r.Einh->setText(q.einh);
+        r.SollWert->setObjectName(QStringLiteral("edtSollwert_") + q.kennung);
+        r.SollWert->setReadOnly(false);
+        QPalette pal = r.SollWert->palette();
+        pal.setColor(QPalette::Base, m_gelbBeschreibbar);
+        r.SollWert->setPalette(pal);
+        const QString t = q.bem1.isEmpty() ? q.bezeichnung : q.bem1;
+        r.Bem->setPlainText(t);
+        r.Erläuterung->setToolTip(t);
+        r.istWert->setToolTip(t);
+        r.SollWert->setToolTip(t);
+    }
+}
+
+void TMesszeilen::zeigeErgebnisse(const QList<TZeilenErgebnis>& ergebnisse) {
+    QString status;
+    for (const TZeilenErgebnis& e : ergebnisse) {
+        if (!e.status.isEmpty())
+            status = e.status;
+        if (!e.wertText)
+            continue;
+        const QString& text = *e.wertText;
+        if (e.tabelle == 1) {
+            if (e.zeilenNr <= 0 || e.zeilenNr >= dz.size())
+                continue;
+            TDatenZeile& r = dz[e.zeilenNr];
+            if (!r.Wert || r.Wert->objectName() == m_zustand.edtNichtAktualisieren)
+                continue;
+            r.alterWert = r.Wert->text();
+            if (r.alterWert != text)
+                r.Wert->setText(text);
+        } else {
+            if (e.zeilenNr <= 0 || e.zeilenNr >= dzS.size())
+                continue;
+            TDatenZeileSchreibregister& r = dzS[e.zeilenNr];
+            if (!r.SollWert || r.SollWert->objectName() == m_zustand.edtNichtAktualisieren)
+                continue;
+            r.alterIstWert = r.istWert->text();
+            if (r.alterIstWert != text)
+                r.istWert->setText(text);
+            if (r.SollWert->text() != text)
+                r.SollWert->setText(text);
+            emit istWertGelesen(e.zeilenNr, text);
+        }
+    }
+    if (!status.isEmpty())
+        emit statusMeldung(status);
+}
+
+void TMesszeilen::MachFeldInfoZum(const QObject* Sender, bool& read, int& zeile, bool& write) {
+    read = write = false;
+    zeile = 0;
+    if (!Sender)
+        return;
+    const QVariant tag = Sender->property("tag");
+    if (!tag.isValid())
+        return;
+    int i = tag.toInt();
+    read = i < kTagSchreib + 1;
+    write = i > kTagSchreib;
+    if (write)
+        i -= kTagSchreib;
+    zeile = i;
+}
+
+bool TMesszeilen::eventFilter(QObject* o, QEvent* e) {
+    if (e->type() == QEvent::MouseButtonPress &&
+        static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
+        if (auto* edit = qobject_cast<QLineEdit*>(o)) {
+            edtSollwertMouseDown(edit);
+            return true;
+        }
+        if (auto* knopf = qobject_cast<QPushButton*>(o)) {
+            if (knopf->text() == QLatin1String("Eingeben"))
+                btnEingebenMouseDown(knopf);
+            else
+                btnErläuterungMouseDown(knopf);
+            return true;
+        }
+    }
+    return QObject::eventFilter(o, e);
+}
+
+void TMesszeilen::edtSollwertMouseDown(QLineEdit* Sender) {
+    bool read = false, write = false;
+    int n = 0;
+    MachFeldInfoZum(Sender, read, n, write);
+    if (!write || n <= 0 || n >= dzS.size() || !dzS[n].SollWert)
+        return;
+    QLineEdit* edit = dzS[n].SollWert;
+    if (m_zustand.edtNichtAktualisieren == edit->objectName()) {
+        edit->setFocus();
+        return; // already being edited: keep what was typed
+    }
+    alterWertMem = edit->text();
+    edit->clear();
+    edit->setAlignment(Qt::AlignLeft);
+    QFont f = edit->font();
+    f.setBold(true);
+    edit->setFont(f);
+    edit->setFocus();
+    m_zustand.edtNichtAktualisieren = edit->objectName();
+}
+
+void TMesszeilen::btnEingebenMouseDown(QPushButton* Sender) {
+    bool read = false, write = false;
+    int n = 0;
+    MachFeldInfoZum(Sender, read, n, write);
+    if (!write || n <= 0 || n >= dzS.size() || !dzS[n].SollWert)
+        return;
+    TDatenZeileSchreibregister& r = dzS[n];
+    const std::optional<qint64> v = ganzzahl(r.SollWert->text());
+    if (!v) {
+        m_meldungen.zeigeMeldung(QStringLiteral("Ungültige Zahl in:  ") + r.SollWert->objectName());
+        return;
+    }
+    if (m_TimerPoll)
+        m_TimerPoll->stop();
+    bool angenommen = true;
+    const std::optional<qint64> ist = ganzzahl(r.istWert->text());
+    if (!ist || *ist != *v)
+        angenommen = m_schreiber && m_schreiber->NeuenWertUebernehmen(r.kennung, *v);
+    if (m_TimerPoll)
+        m_TimerPoll->start();
+    r.SollWert->setAlignment(Qt::AlignRight);
+    if (angenommen) {
+        r.AlterWert->setText(alterWertMem);
+        QPalette pal = r.SollWert->palette();
+        pal.setColor(QPalette::Base, m_wertGeändert);
+        r.SollWert->setPalette(pal);
+    } else {
+        // Not sent: the next pass shows again what the device holds.
+        QFont f = r.SollWert->font();
+        f.setBold(false);
+        r.SollWert->setFont(f);
+        r.SollWert->setText(alterWertMem);
+    }
+    m_zustand.edtNichtAktualisieren.clear();
+}
+
+void TMesszeilen::btnErläuterungMouseDown(QPushButton* Sender) {
+    if (m_zustand.FAppClosing.load() || Sender->toolTip().isEmpty())
+        return;
+    m_langerHinweis.LongHintUmschalten(Sender->toolTip());
+}
+
+void TMesszeilen::pnlModulMouseDown() {
+    if (m_langerHinweis.istOffen())
+        m_langerHinweis.HideLongHint();
+}

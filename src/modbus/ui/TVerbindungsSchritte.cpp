@@ -1,0 +1,175 @@
+#include "modbus/ui/TVerbindungsSchritte.h"
+
+#include "app/core/TAppZustand.h"
+#include "app/ui/TVerbindungsBildschirm.h"
+#include "common/core/TFehler.h"
+#include "common/core/TMeldungen.h"
+#include "common/core/TWarteAnzeige.h"
+#include "modbus/core/TModbusTCPClient.h"
+#include "modbus/core/TPollSteuerung.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTimer>
+
+TVerbindungsSchritte::TVerbindungsSchritte(TVerbindungsBildschirm& bildschirm, TAppZustand& zustand,
+                                           TModbusTCPClient& client, TPollSteuerung& pollSteuerung,
+                                           TMeldungen& meldungen, TWarteAnzeige& warteAnzeige,
+                                           QTimer& TimerPoll, QObject* parent)
+    : QObject(parent), m_bildschirm(bildschirm), m_zustand(zustand), m_client(client),
+      m_pollSteuerung(pollSteuerung), m_meldungen(meldungen), m_warteAnzeige(warteAnzeige),
+      m_TimerPoll(TimerPoll) {
+    connect(m_bildschirm.pnlVerbindenMitGerät, &TKlickPanel::clicked, this,
+            &TVerbindungsSchritte::LblVerbindenMitGerätClick);
+    connect(m_bildschirm.pnlGeräteWerteAbrufen, &TKlickPanel::clicked, this,
+            &TVerbindungsSchritte::LblGeräteWerteAbrufenClick);
+    connect(&m_TimerPoll, &QTimer::timeout, this, &TVerbindungsSchritte::TimerPollTimer);
+    connect(&m_pollSteuerung, &TPollSteuerung::durchlaufBeendet, this,
+            &TVerbindungsSchritte::durchlaufBeendet);
+}
+
+void TVerbindungsSchritte::setWeitereTimer(QTimer* TimerAufzeichnung, QTimer* timerSekundenUhr) {
+    m_TimerAufzeichnung = TimerAufzeichnung;
+    m_timerSekundenUhr = timerSekundenUhr;
+}
+
+void TVerbindungsSchritte::SomeAction(const QString& host, quint16 port) {
+    try {
+        m_client.Connect(host, port);
+    } catch (const TFehler& f) {
+        m_meldungen.zeigeMeldung(QStringLiteral("Connect failed: ") + f.text());
+    }
+}
+
+void TVerbindungsSchritte::ConnectClick() {
+    try {
+        const QString host = m_bildschirm.edtIP->text();
+        const QString portText = m_bildschirm.edtPort->text();
+        bool ok = false;
+        const int port = portText.trimmed().toInt(&ok);
+        if (!ok)
+            throw TFehler(QStringLiteral("\"%1\" ist keine gültige Portnummer.").arg(portText));
+        if (port < 0 || port > 65535)
+            throw TFehler(
+                QStringLiteral("Die Portnummer %1 liegt außerhalb des Bereichs 0 bis 65535.")
+                    .arg(port));
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        SomeAction(host, quint16(port));
+        try {
+            m_client.Connect(host, quint16(port));
+        } catch (...) {
+            QApplication::restoreOverrideCursor();
+            throw;
+        }
+        QApplication::restoreOverrideCursor();
+        m_bildschirm.AnzeigeVerbindung();
+        m_zustand.Verbunden = true;
+    } catch (const TFehler& f) {
+        m_bildschirm.AnzeigeKeineVerbindung();
+        m_meldungen.zeigeMeldung(QStringLiteral("Verbindungsfehler: ") + f.text());
+    }
+}
+
+void TVerbindungsSchritte::LblVerbindenMitGerätClick() {
+    emit geraeteNachfrage();
+    if (m_zustand.Verbunden) {
+        m_zustand.FAppClosing.store(true);
+        m_TimerPoll.stop();
+        if (m_TimerAufzeichnung)
+            m_TimerAufzeichnung->stop();
+        if (m_timerSekundenUhr)
+            m_timerSekundenUhr->stop();
+        emit verbindungGetrennt();
+        // The running pass stops before its next row; only then is the link closed.
+        m_pollSteuerung.warteAufEnde();
+        bool erfolg = false;
+        m_client.Close(erfolg);
+        if (!erfolg)
+            return;
+        m_zustand.Verbunden = false;
+        m_zustand.lesenGestartet = false;
+        m_bildschirm.AnzeigeKeineVerbindung();
+        m_bildschirm.AnzeigeKeinDatenAbruf();
+        m_bildschirm.pnlweiss->hide();
+    } else {
+        m_zustand.FAppClosing.store(false);
+        ConnectClick();
+        emit einstellungenSpeichern();
+    }
+}
+
+void TVerbindungsSchritte::LblGeräteWerteAbrufenClick() {
+    emit geraeteNachfrage();
+    ModbusWerteEinlesenClick();
+    emit einstellungenSpeichern();
+    // Step 3 shows done only when reading has really started.
+    if (m_zustand.lesenGestartet)
+        m_bildschirm.AnzeigeDatenAbruf();
+}
+
+void TVerbindungsSchritte::ModbusWerteEinlesenClick() {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    m_warteAnzeige.zeigeWarteMeldung(
+        QStringLiteral("Der Abruf der Geräte-Messwerte wird gestartet."));
+    m_zustand.modBusWarteMeldung = true;
+    ModbusWerteEinlesenASync();
+    // Wait window and cursor come back on every path.
+    m_warteAnzeige.schliesseWarteMeldung();
+    QApplication::restoreOverrideCursor();
+}
+
+void TVerbindungsSchritte::ModbusWerteEinlesenASync() {
+    if (!m_client.IsConnected()) {
+        m_TimerPoll.stop();
+        m_meldungen.zeigeMeldung(QString::fromUtf8(kNichtVerbunden));
+        return;
+    }
+    if (!m_zustand.excelGelesen) {
+        m_meldungen.zeigeMeldung(QString::fromUtf8(kNichtGeladen));
+        return;
+    }
+    emit statusLeiste(QStringLiteral("Modbus-Werte werden eingelesen..."));
+    if (m_zustand.modBusWarteMeldung) {
+        if (m_zustand.FAppClosing.load())
+            return;
+        m_pollSteuerung.ersterDurchlauf();
+        return;
+    }
+    // A tick while a pass still runs is skipped: never two passes at once.
+    m_pollSteuerung.starteHintergrundDurchlauf();
+}
+
+void TVerbindungsSchritte::TimerPollTimer() {
+    if (m_zustand.FAppClosing.load())
+        return;
+    ModbusWerteEinlesenASync();
+    emit tickNachStart();
+}
+
+void TVerbindungsSchritte::durchlaufBeendet(TPollDurchlauf::Ende ende, const QString& abbruchText,
+                                            bool imHintergrund) {
+    if (m_zustand.FAppClosing.load())
+        return;
+    if (ende == TPollDurchlauf::Ende::Abgebrochen) {
+        const QString text = QStringLiteral("Lesefehler: ") + abbruchText;
+        m_bildschirm.lblStatusMeldungen->setText(text);
+        if (!imHintergrund)
+            m_meldungen.zeigeMeldung(abbruchText);
+        return;
+    }
+    if (ende == TPollDurchlauf::Ende::Vollstaendig)
+        OberflächeAktualisieren();
+}
+
+void TVerbindungsSchritte::OberflächeAktualisieren() {
+    m_zustand.lesenGestartet = true;
+    m_bildschirm.AnzeigeDatenAbruf();
+    if (QWidget* links = m_bildschirm.messwerteLeiste())
+        Velmor::setzeHintergrund(links, QColor(166, 202, 240));
+    Velmor::setzeHintergrund(m_bildschirm.pnlRahmenErklärung, QColor(192, 220, 192));
+    m_bildschirm.pnlWeitereAnweisungen->show();
+    m_bildschirm.imgPfeilLinks->show();
+    m_bildschirm.imgPfeilRechts->show();
+    m_bildschirm.pnlweiss->show();
+    m_zustand.modBusWarteMeldung = false;
+}

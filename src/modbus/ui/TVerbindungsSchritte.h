@@ -1,0 +1,64 @@
+#pragma once
+
+#include "modbus/core/TPollDurchlauf.h"
+
+#include <QObject>
+#include <QString>
+
+class QTimer;
+class TMeldungen;
+class TModbusTCPClient;
+class TPollSteuerung;
+class TVerbindungsBildschirm;
+class TWarteAnzeige;
+struct TAppZustand;
+
+// Steps 2 and 3 of the connection screen and the poll timer's tick: connecting and
+// disconnecting the client, the first pass under the wait window, later passes in the
+// background, and the screen refresh after a completed pass.
+class TVerbindungsSchritte : public QObject {
+    Q_OBJECT
+public:
+    TVerbindungsSchritte(TVerbindungsBildschirm& bildschirm, TAppZustand& zustand,
+                         TModbusTCPClient& client, TPollSteuerung& pollSteuerung,
+                         TMeldungen& meldungen, TWarteAnzeige& warteAnzeige, QTimer& TimerPoll,
+                         QObject* parent = nullptr);
+
+    // Timers that a disconnect switches off besides the poll timer.
+    void setWeitereTimer(QTimer* TimerAufzeichnung, QTimer* timerSekundenUhr);
+
+    void ConnectClick();
+    void SomeAction(const QString& host, quint16 port);
+    void LblVerbindenMitGerätClick();
+    void LblGeräteWerteAbrufenClick();
+    void ModbusWerteEinlesenClick();
+    void ModbusWerteEinlesenASync();
+    void TimerPollTimer();
+    void OberflächeAktualisieren();
+
+    static constexpr const char* kNichtVerbunden =
+        "Modbus-Gerät ist noch nicht verbunden. Bitte zuerst \"Verbinden mit Gerät\" klicken.";
+    static constexpr const char* kNichtGeladen =
+        "Excel-Daten ist noch nicht geladen. Bitte zuerst \"Excel Datei einlesen\" klicken.";
+
+signals:
+    void geraeteNachfrage();
+    void einstellungenSpeichern();
+    void statusLeiste(const QString& text);
+    void verbindungGetrennt(); // alarm files and lists are cleared by their owner
+    void tickNachStart();      // after a tick started its pass (the legend refreshes)
+
+private:
+    void durchlaufBeendet(TPollDurchlauf::Ende ende, const QString& abbruchText,
+                          bool imHintergrund);
+
+    TVerbindungsBildschirm& m_bildschirm;
+    TAppZustand& m_zustand;
+    TModbusTCPClient& m_client;
+    TPollSteuerung& m_pollSteuerung;
+    TMeldungen& m_meldungen;
+    TWarteAnzeige& m_warteAnzeige;
+    QTimer& m_TimerPoll;
+    QTimer* m_TimerAufzeichnung = nullptr;
+    QTimer* m_timerSekundenUhr = nullptr;
+};

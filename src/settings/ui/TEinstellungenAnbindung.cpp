@@ -1,0 +1,162 @@
+#include "settings/ui/TEinstellungenAnbindung.h"
+
+#include "app/core/TAppZustand.h"
+#include "app/ui/TVerbindungsBildschirm.h"
+#include "common/core/TFehler.h"
+#include "common/core/TMeldungen.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QEvent>
+#include <QLineEdit>
+#include <QSignalBlocker>
+#include <QTimer>
+
+TEinstellungenAnbindung::TEinstellungenAnbindung(const QString& programmOrdner,
+                                                 TVerbindungsBildschirm& bildschirm,
+                                                 QComboBox* comBoxLinienNormal,
+                                                 QComboBox* comBoxLinienFett, TAppZustand& zustand,
+                                                 TMeldungen& meldungen, QObject* parent)
+    : QObject(parent), m_pfad(QDir(programmOrdner).filePath(TEinstellungsDatei::dateiname())),
+      m_bildschirm(bildschirm), m_linienNormal(comBoxLinienNormal), m_linienFett(comBoxLinienFett),
+      m_zustand(zustand), m_meldungen(meldungen) {
+    connect(m_bildschirm.ChBoxAutomatischLaden, &QCheckBox::clicked, this,
+            &TEinstellungenAnbindung::ChBoxAutomatischLadenClick);
+    m_bildschirm.edtSlaveNr->installEventFilter(this);
+    m_bildschirm.edtIP->installEventFilter(this);
+    m_bildschirm.edtPort->installEventFilter(this);
+    connect(m_bildschirm.edtSlaveNr, &QLineEdit::textChanged, this,
+            &TEinstellungenAnbindung::slaveGeaendert);
+}
+
+bool TEinstellungenAnbindung::eventFilter(QObject* o, QEvent* e) {
+    if (e->type() == QEvent::FocusIn && o == m_bildschirm.edtSlaveNr)
+        edtSlaveNrEnter();
+    if (e->type() == QEvent::FocusOut && m_pruefeVerlassen) {
+        if (o == m_bildschirm.edtSlaveNr)
+            QTimer::singleShot(0, this, [this]() { edtSlaveNrExit(); });
+        else if (o == m_bildschirm.edtIP)
+            edtIPExit();
+        else if (o == m_bildschirm.edtPort)
+            edtPortExit();
+    }
+    return QObject::eventFilter(o, e);
+}
+
+int TEinstellungenAnbindung::gewählterEintrag() const {
+    const int k = m_bildschirm.comBoxGeräteName->currentIndex();
+    return k >= 0 && k < TGeräteTabelle::MaxGeräte ? k : -1;
+}
+
+void TEinstellungenAnbindung::EinstellungenLesen() {
+    QString hinweis;
+    m_einstellungen = TEinstellungsDatei::lesen(m_pfad, &hinweis);
+    const TEinstellungen& e = m_einstellungen;
+    m_bildschirm.edtExcelDateiname->setText(e.excelDateiname);
+    m_bildschirm.edtSlaveNr->setText(e.slaveNr);
+    m_bildschirm.edtIP->setText(e.IP);
+    m_bildschirm.edtPort->setText(e.Port);
+    m_zustand.AutomatischLadenUndVerbinden = e.AutomatischLadenUndVerbinden;
+    {
+        const QSignalBlocker sperre(m_bildschirm.ChBoxAutomatischLaden);
+        m_bildschirm.ChBoxAutomatischLaden->setChecked(e.AutomatischLadenUndVerbinden);
+    }
+    if (m_linienNormal)
+        m_linienNormal->setCurrentIndex(m_linienNormal->findText(e.linienNormal));
+    if (m_linienFett)
+        m_linienFett->setCurrentIndex(m_linienFett->findText(e.linienFett));
+    comboxGeräteNamenFüllen();
+    if (!hinweis.isEmpty())
+        m_meldungen.zeigeMeldung(hinweis);
+}
+
+void TEinstellungenAnbindung::comboxGeräteNamenFüllen() {
+    QComboBox* box = m_bildschirm.comBoxGeräteName;
+    const QSignalBlocker sperre(box);
+    box->clear();
+    const auto& tabelle = m_einstellungen.geräte;
+    for (int i = 0; i < tabelle.VorhandeneGeräte; ++i)
+        box->addItem(tabelle.Ger[size_t(i)].name);
+    box->setCurrentIndex(box->findText(m_einstellungen.GeräteAnfangsItemText));
+    if (box->currentIndex() < 0)
+        box->setEditText(QString());
+}
+
+void TEinstellungenAnbindung::EinstellungenSpeichern() {
+    TEinstellungen& e = m_einstellungen;
+    e.excelDateiname = m_bildschirm.edtExcelDateiname->text();
+    e.slaveNr = m_bildschirm.edtSlaveNr->text();
+    e.GeräteAnfangsItemText = m_bildschirm.comBoxGeräteName->currentText();
+    e.IP = m_bildschirm.edtIP->text();
+    e.Port = m_bildschirm.edtPort->text();
+    e.AutomatischLadenUndVerbinden = m_zustand.AutomatischLadenUndVerbinden;
+    if (m_linienNormal)
+        e.linienNormal = m_linienNormal->currentText();
+    if (m_linienFett)
+        e.linienFett = m_linienFett->currentText();
+    try {
+        TEinstellungsDatei::schreiben(m_pfad, e);
+        m_zustand.GeräteVerändert = false;
+    } catch (const TFehler& f) {
+        m_meldungen.zeigeMeldung(f.text());
+    }
+}
+
+void TEinstellungenAnbindung::ChBoxAutomatischLadenClick() {
+    if (m_zustand.GeräteVerändert)
+        emit geraeteNachfrage();
+    m_zustand.AutomatischLadenUndVerbinden = m_bildschirm.ChBoxAutomatischLaden->isChecked();
+    EinstellungenSpeichern();
+}
+
+void TEinstellungenAnbindung::edtSlaveNrEnter() {
+    alteSlaveNr = m_bildschirm.edtSlaveNr->text();
+}
+
+bool TEinstellungenAnbindung::edtSlaveNrExit() {
+    const QString text = m_bildschirm.edtSlaveNr->text();
+    const int k = gewählterEintrag();
+    auto& tabelle = m_einstellungen.geräte;
+    for (int i = 0; i < tabelle.VorhandeneGeräte; ++i) {
+        if (i != k && tabelle.Ger[size_t(i)].slaveNr == text) {
+            m_meldungen.zeigeMeldung(QStringLiteral("Die Slave-ID  \"") + text +
+                                     QStringLiteral("\"  ist schon dem Gerät  \"") +
+                                     tabelle.Ger[size_t(i)].name +
+                                     QStringLiteral("\"  zugewiesen."));
+            m_pruefeVerlassen = false;
+            m_bildschirm.edtSlaveNr->setFocus();
+            m_pruefeVerlassen = true;
+            return false;
+        }
+    }
+    if (k >= 0 && tabelle.Ger[size_t(k)].slaveNr != text) {
+        tabelle.Ger[size_t(k)].slaveNr = text;
+        m_zustand.GeräteVerändert = true;
+    }
+    return true;
+}
+
+void TEinstellungenAnbindung::edtIPExit() {
+    const int k = gewählterEintrag();
+    if (k >= 0 && m_einstellungen.geräte.Ger[size_t(k)].IP != m_bildschirm.edtIP->text()) {
+        m_einstellungen.geräte.Ger[size_t(k)].IP = m_bildschirm.edtIP->text();
+        m_zustand.GeräteVerändert = true;
+    }
+}
+
+void TEinstellungenAnbindung::edtPortExit() {
+    const int k = gewählterEintrag();
+    if (k >= 0 && m_einstellungen.geräte.Ger[size_t(k)].Port != m_bildschirm.edtPort->text()) {
+        m_einstellungen.geräte.Ger[size_t(k)].Port = m_bildschirm.edtPort->text();
+        m_zustand.GeräteVerändert = true;
+    }
+}
+
+void TEinstellungenAnbindung::steuerdateiGeaendert(const QString& pfad) {
+    const int k = gewählterEintrag();
+    if (k >= 0 && m_einstellungen.geräte.Ger[size_t(k)].excelDateiname != pfad) {
+        m_einstellungen.geräte.Ger[size_t(k)].excelDateiname = pfad;
+        m_zustand.GeräteVerändert = true;
+    }
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "settings/core/TEinstellungsDatei.h"
+
+#include <QObject>
+#include <QString>
+
+class QComboBox;
+class TMeldungen;
+class TPollSteuerung;
+class TVerbindungsBildschirm;
+struct TAppZustand;
+
+// Connects the settings file with the controls it mirrors: reads it into the connection
+// fields at start-up, writes it whole after every change it records, and keeps the device
+// table's selected entry in step with the connection fields.
+class TEinstellungenAnbindung : public QObject {
+    Q_OBJECT
+public:
+    TEinstellungenAnbindung(const QString& programmOrdner, TVerbindungsBildschirm& bildschirm,
+                            QComboBox* comBoxLinienNormal, QComboBox* comBoxLinienFett,
+                            TAppZustand& zustand, TMeldungen& meldungen, QObject* parent = nullptr);
+
+    QString pfad() const { return m_pfad; }
+    TEinstellungen& einstellungen() { return m_einstellungen; }
+
+    void EinstellungenLesen();
+    void EinstellungenSpeichern();
+    void ChBoxAutomatischLadenClick();
+    void comboxGeräteNamenFüllen();
+
+    // Leave handlers of the connection fields: store into the selected device entry.
+    void edtSlaveNrEnter();
+    bool edtSlaveNrExit();
+    void edtIPExit();
+    void edtPortExit();
+    void steuerdateiGeaendert(const QString& pfad);
+
+signals:
+    void geraeteNachfrage();
+    void slaveGeaendert(const QString& text);
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    int gewählterEintrag() const;
+
+    QString m_pfad;
+    TVerbindungsBildschirm& m_bildschirm;
+    QComboBox* m_linienNormal;
+    QComboBox* m_linienFett;
+    TAppZustand& m_zustand;
+    TMeldungen& m_meldungen;
+    TEinstellungen m_einstellungen;
+    QString alteSlaveNr;
+    bool m_pruefeVerlassen = true;
+};

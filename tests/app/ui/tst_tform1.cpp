@@ -1,0 +1,240 @@
+#include "app/core/TBildschirmUebergabe.h"
+#include "app/ui/TDiagrammBildschirm.h"
+#include "app/ui/TDirektsteuerungBildschirm.h"
+#include "app/ui/TForm1.h"
+#include "app/ui/THintForm.h"
+#include "app/ui/TVerbindungsBildschirm.h"
+#include "common/TTestMeldungen.h"
+#include "common/core/VelmorVersion.h"
+
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtConcurrent>
+#include <QtTest>
+#include <thread>
+
+using Art = TForm1::TBildschirmArt;
+Q_DECLARE_METATYPE(TForm1::TBildschirmArt)
+
+class TestTForm1 : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void start();
+    void statusAnzeigen_data();
+    void statusAnzeigen();
+    void verweigertOhneDreiSchritte_data();
+    void verweigertOhneDreiSchritte();
+    void altLinksDreimalZoomt();
+    void escapeSchliesstLangenHinweis();
+    void formDestroyWartetAufPollTask();
+
+private:
+    // Like a real key press: to the control that has the focus, or the window itself.
+    void taste(Qt::Key key, Qt::KeyboardModifiers mod = Qt::NoModifier) {
+        QWidget* fokus = QApplication::focusWidget();
+        QTest::keyClick(fokus && fokus->window() == FForm ? fokus : FForm, key, mod);
+    }
+
+    QTemporaryDir FOrdner;
+    TTestMeldungen FMeldungen;
+    TForm1* FForm = nullptr;
+};
+
+void TestTForm1::init() {
+    FMeldungen = TTestMeldungen();
+    FForm = new TForm1(FOrdner.path(), &FMeldungen);
+}
+
+void TestTForm1::cleanup() {
+    delete FForm;
+    FForm = nullptr;
+}
+
+void TestTForm1::start() {
+    QCOMPARE(FForm->windowTitle(), QString("Velmor (2.1)"));
+    QCOMPARE(FForm->aktuellerBildschirm(), Art::Verbindung);
+    QCOMPARE(FForm->lblÜberschrift()->text(), QString("Grundeinstellungen zur Verbindung"));
+    QCOMPARE(FForm->statusPanel(0)->text(), QString("Bereit"));
+    QCOMPARE(FForm->verbindung()->lblStatusMeldungen->text(), QString("Keine Fehlermeldungen"));
+    QVERIFY(FForm->client());
+    QVERIFY(FForm->zustand().modBusWarteMeldung);
+    // Data files are found beside the program, not in the current directory.
+    QCOMPARE(FForm->bedienungshinweisePfad(),
+             QDir(FOrdner.path()).filePath("Velmor Bedienungshinweise.pdf"));
+    // Nothing was done yet: every step shows red.
+    TVerbindungsBildschirm* v = FForm->verbindung();
+    QCOMPARE(v->lblExcelEinlesen->text(), QString("Steuerdatei einlesen"));
+    QVERIFY(!v->LedExcelRot->isHidden());
+    QVERIFY(!v->LedVerbindungRot->isHidden());
+    QVERIFY(!v->LedDatenAbrufRot->isHidden());
+}
+
+void TestTForm1::statusAnzeigen_data() {
+    QTest::addColumn<int>("schritt");
+    QTest::addColumn<bool>("erledigt");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("file read") << 1 << true << "Steuerdatei eingelesen";
+    QTest::newRow("file not read") << 1 << false << "Steuerdatei einlesen";
+    QTest::newRow("connected") << 2 << true << "Verbindung hergestellt";
+    QTest::newRow("not connected") << 2 << false << "Verbinden mit Gerät";
+    QTest::newRow("polling") << 3 << true << "Datenabruf gestartet";
+    QTest::newRow("not polling") << 3 << false << "Datenabruf starten";
+}
+
+void TestTForm1::statusAnzeigen() {
+    QFETCH(int, schritt);
+    QFETCH(bool, erledigt);
+    QFETCH(QString, text);
+    TVerbindungsBildschirm* v = FForm->verbindung();
+    struct TSchritt {
+        void (TVerbindungsBildschirm::*ja)();
+        void (TVerbindungsBildschirm::*nein)();
+        TKlickPanel* knopf;
+        QLabel* label;
+        TLampe* grün;
+        TLampe* rot;
+    };
+    const TSchritt schritte[] = {
+        {&TVerbindungsBildschirm::anzeigeExcelEingelesen,
+         &TVerbindungsBildschirm::anzeigeExcelNichtEingelesen, v->pnlExcelEinlesen,
+         v->lblExcelEinlesen, v->LedExcelGrün, v->LedExcelRot},
+        {&TVerbindungsBildschirm::AnzeigeVerbindung,
+         &TVerbindungsBildschirm::AnzeigeKeineVerbindung, v->pnlVerbindenMitGerät,
+         v->LblVerbindenMitGerät, v->LedVerbindungGrün, v->LedVerbindungRot},
+        {&TVerbindungsBildschirm::AnzeigeDatenAbruf, &TVerbindungsBildschirm::AnzeigeKeinDatenAbruf,
+         v->pnlGeräteWerteAbrufen, v->LblGeräteWerteAbrufen, v->LedDatenAbrufGrün,
+         v->LedDatenAbrufRot},
+    };
+    const TSchritt& s = schritte[schritt - 1];
+    // From "done" back to "not done" as well: the red lamp then covers the green one.
+    (v->*s.ja)();
+    if (!erledigt)
+        (v->*s.nein)();
+    QCOMPARE(s.label->text(), text);
+    QCOMPARE(s.knopf->farbe(), erledigt ? FForm->farben().clHellGrün : FForm->farben().clGrauRot);
+    QCOMPARE(s.rot->isHidden(), erledigt);
+    QVERIFY(!s.grün->isHidden());
+    if (!erledigt)
+        QVERIFY(s.knopf->parentWidget()->children().indexOf(s.rot) >
+                s.knopf->parentWidget()->children().indexOf(s.grün));
+}
+
+void TestTForm1::verweigertOhneDreiSchritte_data() {
+    QTest::addColumn<Art>("ziel");
+    QTest::addColumn<bool>("excel");
+    QTest::addColumn<bool>("verbunden");
+    QTest::addColumn<bool>("gelesen");
+    QTest::addColumn<bool>("perLeiste");
+    QTest::newRow("measurement, nothing done")
+        << Art::Messwerte << false << false << false << false;
+    QTest::newRow("measurement, file only") << Art::Messwerte << true << false << false << false;
+    QTest::newRow("measurement, no pass yet") << Art::Messwerte << true << true << false << false;
+    QTest::newRow("measurement via blue strip") << Art::Messwerte << true << true << false << true;
+    QTest::newRow("diagram, not connected") << Art::Diagramme << true << false << true << false;
+    QTest::newRow("diagram via orange strip") << Art::Diagramme << false << false << false << true;
+    QTest::newRow("measurement, all done") << Art::Messwerte << true << true << true << false;
+    QTest::newRow("diagram, all done") << Art::Diagramme << true << true << true << true;
+}
+
+void TestTForm1::verweigertOhneDreiSchritte() {
+    QFETCH(Art, ziel);
+    QFETCH(bool, excel);
+    QFETCH(bool, verbunden);
+    QFETCH(bool, gelesen);
+    QFETCH(bool, perLeiste);
+    // Start from a screen that has both strips.
+    FForm->BildschirmDirektsteuerungZeigen();
+    FForm->zustand().excelGelesen = excel;
+    FForm->zustand().Verbunden = verbunden;
+    FForm->zustand().lesenGestartet = gelesen;
+    const bool erlaubt = excel && verbunden && gelesen;
+
+    if (perLeiste) {
+        TDirektsteuerungBildschirm* d = FForm->direktsteuerung();
+        QTest::mouseClick(ziel == Art::Messwerte ? d->messwerteLeiste() : d->diagrammLeiste(),
+                          Qt::LeftButton);
+    } else if (ziel == Art::Messwerte) {
+        QCOMPARE(FForm->MesswerteBildschirm_Zeigen(), erlaubt);
+    } else {
+        QCOMPARE(FForm->DiagrammeBildschirmZeigen(), erlaubt);
+    }
+
+    if (erlaubt) {
+        QVERIFY(FMeldungen.meldungen.isEmpty());
+        QCOMPARE(FForm->aktuellerBildschirm(), ziel);
+    } else {
+        QCOMPARE(FMeldungen.meldungen,
+                 QStringList("Zuvor muss\r1. die Excel-Tabell eingelesen werden,\r2. die "
+                             "Verbindung mit der Steuereinheit der Wärmepumpe hergestellt "
+                             "und\r3. die Modbus-Werte der Wärmepumpe eingelesen werden."));
+        QCOMPARE(FForm->aktuellerBildschirm(), Art::Direktsteuerung);
+        QVERIFY(!FForm->direktsteuerung()->isHidden());
+        QCOMPARE(FForm->lblÜberschrift()->text(), QString("One-Click-Direktsteuerung"));
+    }
+    // Only a shown measurement screen starts polling.
+    QCOMPARE(FForm->timer().TimerPoll->isActive(), erlaubt && ziel == Art::Messwerte);
+}
+
+void TestTForm1::altLinksDreimalZoomt() {
+    FForm->show();
+    QApplication::setActiveWindow(FForm);
+    QVERIFY(QTest::qWaitForWindowActive(FForm));
+    TAppZustand& z = FForm->zustand();
+    z.excelGelesen = z.Verbunden = z.lesenGestartet = true;
+    QVERIFY(FForm->DiagrammeBildschirmZeigen());
+    FForm->timer().TimerPoll->start();
+    QSignalSpy angepasst(FForm->diagramme(), &TDiagrammBildschirm::zoomGeaendert);
+
+    for (int i = 0; i < 3; ++i)
+        taste(Qt::Key_Left, Qt::AltModifier);
+    QVERIFY(qFuzzyCompare(FForm->diagramme()->XZoom, 1.331));
+    QCOMPARE(angepasst.size(), 3);
+    // The key handler pauses the poll timer only while it runs.
+    QVERIFY(FForm->timer().TimerPoll->isActive());
+
+    taste(Qt::Key_Right, Qt::AltModifier);
+    QVERIFY(qFuzzyCompare(FForm->diagramme()->XZoom, 1.21));
+    // Without Alt the arrows scroll instead of zooming.
+    taste(Qt::Key_Left);
+    QVERIFY(qFuzzyCompare(FForm->diagramme()->XZoom, 1.21));
+}
+
+void TestTForm1::escapeSchliesstLangenHinweis() {
+    FForm->show();
+    QApplication::setActiveWindow(FForm);
+    QVERIFY(QTest::qWaitForWindowActive(FForm));
+    FForm->ShowLongHint("Bemerkung", 20, 50);
+    QVERIFY(FForm->langerHinweis()->istOffen());
+    taste(Qt::Key_Escape);
+    QVERIFY(!FForm->langerHinweis()->istOffen());
+}
+
+void TestTForm1::formDestroyWartetAufPollTask() {
+    // A poll pass that is still reading when the window closes, and afterwards tries to
+    // hand its screen update to the UI thread.
+    std::atomic<bool>& schliesst = FForm->zustand().FAppClosing;
+    TBildschirmUebergabe* uebergabe = FForm->bildschirmUebergabe();
+    QLabel* status = FForm->verbindung()->lblStatusMeldungen;
+    std::atomic<bool> fertig{false};
+    std::atomic<bool> bildschirmBeruehrt{false};
+    FForm->setzeModbusTask(QtConcurrent::run([&, status] {
+        schliesst.wait(false);
+        // Still busy with its row for a moment after the stop flag.
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        uebergabe->ausfuehren([&, status] {
+            bildschirmBeruehrt = true;
+            status->setText("aktualisiert");
+        });
+        fertig = true;
+    }));
+
+    delete FForm;
+    FForm = nullptr;
+    QVERIFY(fertig);
+    QVERIFY(!bildschirmBeruehrt);
+}
+
+QTEST_MAIN(TestTForm1)
+#include "tst_tform1.moc"

@@ -1,0 +1,274 @@
+#include "catalogue/core/ExcelImport.h"
+#include "common/TTestMeldungen.h"
+#include "common/TTestModbusServer.h"
+#include "modbus/core/TModbusTCPClient.h"
+#include "modbus/core/TPollSteuerung.h"
+#include "modbus/core/TSollwertSchreiber.h"
+
+#include <QSignalSpy>
+#include <QTimer>
+#include <QtTest>
+
+namespace {
+using Zeile = QMap<QString, QString>;
+
+void fuelle(TKatalogTabelle& t, const QList<Zeile>& zeilen) {
+    for (const Zeile& z : zeilen) {
+        t.append();
+        for (auto it = z.begin(); it != z.end(); ++it)
+            t.setFeld(it.key(), it.value());
+        t.post();
+    }
+}
+
+// A small heat-pump catalogue: the computed row stands before one of its operands, the
+// exception row sits at an address the server does not have.
+struct Katalog {
+    TKatalogTabelle read, readWrite;
+    Katalog() {
+        SetupReadCDS(&read);
+        SetupReadWriteCDS(&readWrite);
+        fuelle(read,
+               {
+                   {{"Bezeichnung", "Temperaturen"}},
+                   {{"Adr", "10"},
+                    {"AnzReg", "1"},
+                    {"Bezeichnung", "Außen"},
+                    {"Typ", "int16"},
+                    {"Skal", "0,1"},
+                    {"Kennung", "T_AUSSEN"}},
+                   {{"Typ", "x"}, {"Bezeichnung", "Spreizung"}, {"Formel", "T_VORLAUF - T_RUECK"}},
+                   {{"Adr", "12"},
+                    {"AnzReg", "2"},
+                    {"Bezeichnung", "Vorlauf"},
+                    {"Typ", "float"},
+                    {"Skal", "1"},
+                    {"Kennung", "T_VORLAUF"}},
+                   {{"Adr", "14"},
+                    {"AnzReg", "2"},
+                    {"Bezeichnung", "Rücklauf"},
+                    {"Typ", "float"},
+                    {"Skal", "1"},
+                    {"Kennung", "T_RUECK"}},
+                   {{"Adr", "20000"},
+                    {"AnzReg", "1"},
+                    {"Bezeichnung", "Fehlt"},
+                    {"Typ", "uint16"},
+                    {"Kennung", "FEHLT"}},
+                   {{"Adr", "20"},
+                    {"AnzReg", "2"},
+                    {"Bezeichnung", "Wärme"},
+                    {"Typ", " UInt32 "},
+                    {"Kennung", "E_WAERME"}},
+                   {{"Bezeichnung", "Ende"}},
+               });
+        fuelle(
+            readWrite,
+            {
+                {{"Bezeichnung", "Temperaturen"}},
+                {{"Adr", "100"},
+                 {"Bezeichnung", "Soll HK"},
+                 {"Typ", "uint16"},
+                 {"Skal", "0,1"},
+                 {"Kennung", "SOLL_HK"}},
+                {{"Adr", "101"},
+                 {"Bezeichnung", "Hysterese"},
+                 {"Typ", "uint16"},
+                 {"Skal", "* 10"},
+                 {"Kennung", "HYST"}},
+                {{"Adr", "102"},
+                 {"Bezeichnung", "Durchfluss"},
+                 {"Typ", "uint16"},
+                 {"Skal", "0,001"},
+                 {"Kennung", "DURCHFL"}},
+                {{"Adr", "103"},
+                 {"Bezeichnung", "Faktor"},
+                 {"Typ", "uint16"},
+                 {"Skal", "2"},
+                 {"Kennung", "FAKTOR"}},
+                {{"Adr", "104"}, {"Bezeichnung", "Modus"}, {"Typ", "uint16"}, {"Kennung", "MODUS"}},
+                {{"Bezeichnung", "Ende"}},
+            });
+    }
+};
+
+QMap<QPair<int, int>, QString> werte(const QList<TZeilenErgebnis>& erg) {
+    QMap<QPair<int, int>, QString> m;
+    for (const auto& e : erg)
+        if (e.wertText)
+            m[{e.tabelle, e.zeilenNr}] = *e.wertText;
+    return m;
+}
+} // namespace
+
+class TestPollDurchlauf : public QObject {
+    Q_OBJECT
+
+    TTestModbusServer* server = nullptr;
+    Katalog* katalog = nullptr;
+    std::shared_ptr<const TAbfragePlan> plan;
+
+private slots:
+    void init() {
+        server = new TTestModbusServer;
+        server->setzeRegister(QModbusDataUnit::InputRegisters, 10,
+                              {quint16(quint16(-57))});                                // -5,7 °C
+        server->setzeRegister(QModbusDataUnit::InputRegisters, 12, {quint16(0x4234)}); // 45.0f
+        server->setzeRegister(QModbusDataUnit::InputRegisters, 13, {quint16(0x0000)});
+        server->setzeRegister(QModbusDataUnit::InputRegisters, 14, {quint16(0x4210)}); // 36.0f
+        server->setzeRegister(QModbusDataUnit::InputRegisters, 15, {quint16(0x0000)});
+        server->setzeRegister(QModbusDataUnit::InputRegisters, 20, {quint16(0x0001)});
+        server->setzeRegister(QModbusDataUnit::InputRegisters, 21, {quint16(0x0000)});
+        server->setzeRegister(QModbusDataUnit::HoldingRegisters, 100, {quint16(215)});
+        server->setzeRegister(QModbusDataUnit::HoldingRegisters, 101, {quint16(45)});
+        server->setzeRegister(QModbusDataUnit::HoldingRegisters, 102, {quint16(1500)});
+        server->setzeRegister(QModbusDataUnit::HoldingRegisters, 103, {quint16(7)});
+        server->setzeRegister(QModbusDataUnit::HoldingRegisters, 104, {quint16(2)});
+        katalog = new Katalog;
+        plan = std::make_shared<TAbfragePlan>(
+            TAbfragePlan::ausTabellen(katalog->read, katalog->readWrite));
+    }
+    void cleanup() {
+        plan.reset();
+        delete katalog;
+        delete server;
+    }
+
+    void passShowsEveryRowInItsPlace() {
+        TModbusTCPClient client;
+        client.Connect(QStringLiteral("127.0.0.1"), server->port());
+        std::atomic<bool> closing{false};
+        TPollSteuerung steuerung(client, closing);
+        steuerung.setPlan(plan);
+        QSignalSpy spy(&steuerung, &TPollSteuerung::ergebnisse);
+
+        // Two passes: the computed row before its operands uses the values the rows show.
+        steuerung.ersterDurchlauf();
+        steuerung.ersterDurchlauf();
+        QCOMPARE(spy.count(), 2);
+        const auto erg = spy.at(1).at(0).value<QList<TZeilenErgebnis>>();
+        const auto w = werte(erg);
+        QCOMPARE(w.value({1, 1}), QStringLiteral("-5,7"));
+        QCOMPARE(w.value({1, 2}), QStringLiteral("9,0")); // 45 - 36, computed
+        QCOMPARE(w.value({1, 3}), QStringLiteral("45,0"));
+        QCOMPARE(w.value({1, 4}), QStringLiteral("36,0"));
+        QVERIFY(!w.contains({1, 5})); // exception: no value
+        QCOMPARE(w.value({1, 6}), QStringLiteral("65536"));
+        QCOMPARE(w.value({2, 1}), QStringLiteral("21,5"));
+        QCOMPARE(w.value({2, 2}), QStringLiteral("4,5"));
+        QCOMPARE(w.value({2, 3}), QStringLiteral("1,5"));
+        QCOMPARE(w.value({2, 4}), QStringLiteral("7"));
+        QCOMPARE(w.value({2, 5}), QStringLiteral("2")); // the last read-write row too
+
+        // The exception row leaves its text in the status line until the next value row.
+        QString status;
+        for (const auto& e : erg) {
+            if (e.tabelle == 1 && e.zeilenNr == 5)
+                status = e.status;
+        }
+        QCOMPARE(status, QStringLiteral("Lesefehler: Modbus exception: 2"));
+        QCOMPARE(erg.last().status, QStringLiteral("Keine Fehlermeldungen"));
+    }
+
+    void stopFlagEndsPassBeforeNextRow() {
+        TModbusTCPClient client;
+        client.Connect(QStringLiteral("127.0.0.1"), server->port());
+        std::atomic<bool> closing{true};
+        TPollSteuerung steuerung(client, closing);
+        steuerung.setPlan(plan);
+        QSignalSpy ende(&steuerung, &TPollSteuerung::durchlaufBeendet);
+        QCOMPARE(steuerung.ersterDurchlauf(), TPollDurchlauf::Ende::Gestoppt);
+    }
+
+    void backgroundPassNeverOverlaps() {
+        TModbusTCPClient client;
+        client.Connect(QStringLiteral("127.0.0.1"), server->port());
+        std::atomic<bool> closing{false};
+        TPollSteuerung steuerung(client, closing);
+        steuerung.setPlan(plan);
+        QSignalSpy ergebnisse(&steuerung, &TPollSteuerung::ergebnisse);
+        QSignalSpy ende(&steuerung, &TPollSteuerung::durchlaufBeendet);
+        QVERIFY(steuerung.starteHintergrundDurchlauf());
+        QVERIFY(!steuerung.starteHintergrundDurchlauf() || !steuerung.laeuft());
+        QVERIFY(ende.wait(10000));
+        QList<TZeilenErgebnis> alle;
+        for (const auto& args : ergebnisse)
+            alle += args.at(0).value<QList<TZeilenErgebnis>>();
+        QCOMPARE(alle.size(), 11); // 6 read rows + 5 read-write rows, in table order
+        QCOMPARE(alle.first().zeilenNr, 1);
+        QCOMPARE(alle.last().tabelle, 2);
+        QCOMPARE(alle.last().zeilenNr, 5);
+    }
+
+    void writeScalesBackAsTheRowShows_data() {
+        QTest::addColumn<QString>("kennung");
+        QTest::addColumn<int>("eingabe");
+        QTest::addColumn<int>("adr");
+        QTest::addColumn<int>("registerWert");
+        QTest::newRow("0,1 multiplies by 10") << "SOLL_HK" << 45 << 100 << 450;
+        QTest::newRow("* 10 multiplies by 10") << "HYST" << 45 << 101 << 450;
+        QTest::newRow("0,001 multiplies by 1000") << "DURCHFL" << 45 << 102 << 45000;
+        QTest::newRow("2 writes unchanged") << "FAKTOR" << 45 << 103 << 45;
+        QTest::newRow("no Skal writes unchanged") << "MODUS" << 45 << 104 << 45;
+    }
+    void writeScalesBackAsTheRowShows() {
+        QFETCH(QString, kennung);
+        QFETCH(int, eingabe);
+        QFETCH(int, adr);
+        QFETCH(int, registerWert);
+        TModbusTCPClient client;
+        client.Connect(QStringLiteral("127.0.0.1"), server->port());
+        TTestMeldungen meldungen;
+        QTimer timerPoll;
+        timerPoll.start(5000);
+        std::atomic<int> unit{1};
+        TSollwertSchreiber schreiber(client, meldungen, timerPoll, unit);
+        schreiber.setPlan(plan);
+        QVERIFY(schreiber.NeuenWertUebernehmen(kennung, eingabe));
+        QCOMPARE(int(server->register_(QModbusDataUnit::HoldingRegisters, adr, 1).value(0)),
+                 registerWert);
+        QVERIFY(!timerPoll.isActive()); // the caller switches it on again
+        QVERIFY(meldungen.meldungen.isEmpty());
+    }
+
+    void writeRefusals_data() {
+        QTest::addColumn<QString>("kennung");
+        QTest::addColumn<int>("eingabe");
+        QTest::addColumn<QString>("meldungBeginn");
+        QTest::newRow("negative value") << "MODUS" << -5 << "Write Fehler: ";
+        QTest::newRow("above 65535 after scaling") << "DURCHFL" << 70 << "Write Fehler: ";
+        QTest::newRow("unknown Kennung") << "GIBTSNICHT" << 1 << "Ungültige Adresse";
+    }
+    void writeRefusals() {
+        QFETCH(QString, kennung);
+        QFETCH(int, eingabe);
+        QFETCH(QString, meldungBeginn);
+        TModbusTCPClient client;
+        client.Connect(QStringLiteral("127.0.0.1"), server->port());
+        TTestMeldungen meldungen;
+        QTimer timerPoll;
+        std::atomic<int> unit{1};
+        TSollwertSchreiber schreiber(client, meldungen, timerPoll, unit);
+        schreiber.setPlan(plan);
+        QVERIFY(!schreiber.NeuenWertUebernehmen(kennung, eingabe));
+        QCOMPARE(meldungen.meldungen.size(), 1);
+        QVERIFY2(meldungen.meldungen.first().startsWith(meldungBeginn),
+                 qPrintable(meldungen.meldungen.first()));
+        QVERIFY(timerPoll.isActive()); // polling resumes after a refused write
+        QCOMPARE(int(server->register_(QModbusDataUnit::HoldingRegisters, 104, 1).value(0)), 2);
+    }
+
+    void writeWithoutConnection() {
+        TModbusTCPClient client;
+        TTestMeldungen meldungen;
+        QTimer timerPoll;
+        std::atomic<int> unit{1};
+        TSollwertSchreiber schreiber(client, meldungen, timerPoll, unit);
+        schreiber.setPlan(plan);
+        QVERIFY(!schreiber.NeuenWertUebernehmen(QStringLiteral("MODUS"), 1));
+        QCOMPARE(meldungen.meldungen, QStringList{QStringLiteral("Nicht verbunden")});
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPollDurchlauf)
+#include "tst_polldurchlauf.moc"
