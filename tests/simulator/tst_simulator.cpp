@@ -1,5 +1,6 @@
 // velmor-sim as a program: started on a free port and read with the project's own client.
 
+#include "common/TSimProzess.h"
 #include "common/core/TFehler.h"
 #include "modbus/core/TModbusTCPClient.h"
 #include "modbus/core/Wertdekodierung.h"
@@ -14,44 +15,6 @@
 namespace {
 const QString kTypen = QStringLiteral(VELMOR_FIXTURES_DIR "/simulator/typen.csv");
 const QString kGeraet = QStringLiteral(VELMOR_FIXTURES_DIR "/simulator/geraet.xlsx");
-constexpr int kStartMs = 10000;
-
-// One simulator process; killed when the test ends.
-class TSimProzess {
-public:
-    ~TSimProzess() {
-        m_p.kill();
-        m_p.waitForFinished();
-    }
-    // Starts with --port 0 and reads the port from the ready line.
-    bool starte(const QStringList& args) {
-        m_p.start(QStringLiteral(VELMOR_SIM_EXE), args + QStringList{"--port", "0"});
-        static const QRegularExpression bereit(QStringLiteral("Simulator bereit: .*Port (\\d+)"));
-        QElapsedTimer uhr;
-        uhr.start();
-        while (uhr.elapsed() < kStartMs && m_p.state() != QProcess::NotRunning) {
-            m_p.waitForReadyRead(200);
-            m_ausgabe += m_p.readAllStandardOutput();
-            const auto treffer = bereit.match(QString::fromUtf8(m_ausgabe));
-            if (treffer.hasMatch()) {
-                m_port = quint16(treffer.captured(1).toUInt());
-                return true;
-            }
-        }
-        qWarning() << m_ausgabe << m_p.readAllStandardError();
-        return false;
-    }
-    quint16 port() const { return m_port; }
-    QString ausgabe() {
-        m_ausgabe += m_p.readAllStandardOutput();
-        return QString::fromUtf8(m_ausgabe);
-    }
-
-private:
-    QProcess m_p;
-    QByteArray m_ausgabe;
-    quint16 m_port = 0;
-};
 
 std::unique_ptr<TModbusTCPClient> verbinde(quint16 port) {
     auto c = std::make_unique<TModbusTCPClient>();
@@ -63,7 +26,7 @@ std::unique_ptr<TModbusTCPClient> verbinde(quint16 port) {
 QPair<int, QString> lauf(const QStringList& args) {
     QProcess p;
     p.start(QStringLiteral(VELMOR_SIM_EXE), args);
-    if (!p.waitForFinished(kStartMs)) {
+    if (!p.waitForFinished(kSimStartMs)) {
         p.kill();
         p.waitForFinished();
         return {-1, QString()};
