@@ -268,7 +268,8 @@ void TForm1::FormCreate() {
     FPollSteuerung->setSlaveText(FVerbindung->edtSlaveNr->text());
 
     // 21. Automatic data saving runs unless its time is "never". [diagram files decide]
-    FTimer.TimerAutomDatenSpeicherung->start();
+    if (FEinstellungen->einstellungen().automDatenSpeicherUhrzeit != QLatin1String("ni"))
+        FTimer.TimerAutomDatenSpeicherung->start();
 
     // 22. Status displays as the automatic start will leave them.
     if (FZustand.AutomatischLadenUndVerbinden) {
@@ -342,6 +343,7 @@ void TForm1::erzeugeMesswerteTeile() {
     FSteuerdatei = new TSteuerdateiSchritt(*FVerbindung, FZustand, FKatalog, *FMeldungen, *this,
                                            *FPollSteuerung, *FSchreiber, *FMesszeilen,
                                            *FTimer.TimerPoll, this);
+    FSteuerdatei->setFarbeErledigt(FFarben.clHellGrün);
     FVerbindungsSchritte =
         new TVerbindungsSchritte(*FVerbindung, FZustand, *FClient, *FPollSteuerung, *FMeldungen,
                                  *this, *FTimer.TimerPoll, this);

@@ -83,8 +83,10 @@ void TSteuerdateiSchritt::lblExcelEinlesenClick() {
     const bool ok = ExcelDateiEinlesenClick();
     emit einstellungenSpeichern();
     // Step 1 shows done only for a file that was really taken.
-    if (ok)
+    if (ok) {
         m_bildschirm.anzeigeExcelEingelesen();
+        Velmor::setzeHintergrund(m_bildschirm.pnlRahmenErklärung, m_farbeErledigt);
+    }
 }
 
 bool TSteuerdateiSchritt::ExcelDateiEinlesenClick() {

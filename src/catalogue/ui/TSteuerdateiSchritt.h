@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QObject>
 #include <QString>
 
@@ -33,6 +34,9 @@ public:
     // The load itself (also used by the automatic start). True when the file was taken.
     bool ExcelDateiEinlesenClick();
 
+    // Colour of a completed step (the palette's light green).
+    void setFarbeErledigt(const QColor& farbe) { m_farbeErledigt = farbe; }
+
     static constexpr const char* kDialogTitel = "Excel-Datei auswählen";
     static constexpr const char* kDialogFilter = "Excel-Dateien (*.xls *.xlsx);;Alle Dateien (*.*)";
 
@@ -57,4 +61,5 @@ private:
     TMesszeilen& m_messzeilen;
     QTimer& m_TimerPoll;
     bool m_pruefeVerlassen = true;
+    QColor m_farbeErledigt{145, 245, 155};
 };

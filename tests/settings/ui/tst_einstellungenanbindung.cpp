@@ -1,0 +1,117 @@
+// The settings file in the running window: read into the connection fields at start,
+// written back unchanged at the end, and written on the changes it records.
+
+#include "app/ui/TForm1.h"
+#include "app/ui/TVerbindungsBildschirm.h"
+#include "common/TTestMeldungen.h"
+#include "settings/core/TEinstellungsDatei.h"
+#include "settings/ui/TEinstellungenAnbindung.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+QByteArray lies(const QString& pfad) {
+    QFile f(pfad);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+TEinstellungen zweiGeräte() {
+    TEinstellungen e;
+    e.excelDateiname = QStringLiteral("C:/Anlagen/Wärmepumpe.xlsx");
+    e.slaveNr = QStringLiteral("2");
+    e.GeräteAnfangsItemText = QStringLiteral("Keller");
+    e.IP = QStringLiteral("10.0.0.7");
+    e.Port = QStringLiteral("502");
+    e.linienNormal = QStringLiteral("2");
+    e.linienFett = QStringLiteral("5");
+    e.automDatenSpeicherUhrzeit = QStringLiteral("07");
+    e.automDatenSpeicherung = true;
+    e.automDatenSpeicherInterval = QStringLiteral("12");
+    e.geräte.Ger[0] = {QStringLiteral("a.xlsx"), "1", QStringLiteral("Dach"), "10.0.0.6", "502"};
+    e.geräte.Ger[1] = {e.excelDateiname, "2", QStringLiteral("Keller"), e.IP, e.Port};
+    e.geräte.VorhandeneGeräte = 2;
+    return e;
+}
+} // namespace
+
+class TestEinstellungenAnbindung : public QObject {
+    Q_OBJECT
+private slots:
+    void readAtStartAndWrittenBackByteForByte() {
+        QTemporaryDir ordner;
+        const QString pfad = ordner.filePath(TEinstellungsDatei::dateiname());
+        TEinstellungsDatei::schreiben(pfad, zweiGeräte());
+        const QByteArray vorher = lies(pfad);
+        TTestMeldungen meldungen;
+        {
+            TForm1 form(ordner.path(), &meldungen);
+            TVerbindungsBildschirm* v = form.verbindung();
+            QCOMPARE(v->edtExcelDateiname->text(), QStringLiteral("C:/Anlagen/Wärmepumpe.xlsx"));
+            QCOMPARE(v->edtSlaveNr->text(), QStringLiteral("2"));
+            QCOMPARE(v->edtIP->text(), QStringLiteral("10.0.0.7"));
+            QCOMPARE(v->comBoxGeräteName->count(), 2);
+            QCOMPARE(v->comBoxGeräteName->currentText(), QStringLiteral("Keller"));
+            QVERIFY(!v->ChBoxAutomatischLaden->isChecked());
+            QVERIFY(form.timer().TimerAutomDatenSpeicherung->isActive());
+        }
+        QVERIFY(meldungen.meldungen.isEmpty());
+        QCOMPARE(lies(pfad), vorher); // shutdown writes what it read
+    }
+
+    void automaticStartBoxWritesTheFile() {
+        QTemporaryDir ordner;
+        const QString pfad = ordner.filePath(TEinstellungsDatei::dateiname());
+        TEinstellungsDatei::schreiben(pfad, zweiGeräte());
+        TTestMeldungen meldungen;
+        TForm1 form(ordner.path(), &meldungen);
+        form.verbindung()->ChBoxAutomatischLaden->click();
+        QVERIFY(form.zustand().AutomatischLadenUndVerbinden);
+        QVERIFY(lies(pfad).contains("\r\nAutomatisch laden und verbinden\r\n"));
+    }
+
+    void slaveIdOfAnotherDeviceIsRefused() {
+        QTemporaryDir ordner;
+        TEinstellungsDatei::schreiben(ordner.filePath(TEinstellungsDatei::dateiname()),
+                                      zweiGeräte());
+        TTestMeldungen meldungen;
+        TForm1 form(ordner.path(), &meldungen);
+        TEinstellungenAnbindung* e = form.einstellungen();
+        form.verbindung()->edtSlaveNr->setText(QStringLiteral("1"));
+        QVERIFY(!e->edtSlaveNrExit());
+        QCOMPARE(meldungen.meldungen.value(0),
+                 QStringLiteral("Die Slave-ID  \"1\"  ist schon dem Gerät  \"Dach\"  zugewiesen."));
+        form.verbindung()->edtSlaveNr->setText(QStringLiteral("3"));
+        QVERIFY(e->edtSlaveNrExit());
+        QCOMPARE(e->einstellungen().geräte.Ger[1].slaveNr, QStringLiteral("3"));
+    }
+
+    void damagedFilesStartAWorkingWindow_data() {
+        QTest::addColumn<QByteArray>("inhalt");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("short") << QByteArray("Velmor,  Einstellungen\r\n===\r\nx.xlsx\r\n");
+        QTest::newRow("utf-8 with half a device") << QByteArray(
+            "Velmor,  Einstellungen\r\n=\r\nW\xc3\xa4rme.xlsx\r\n1\r\nA\r\n1.2.3.4\r\n"
+            "502\r\nNicht automatisch laden und verbinden\r\n1 (x)\r\n3 (x)\r\n"
+            "ni:00 x\r\n-- x\r\n(reserviert)\r\n\r\nAlle\r\nx.xlsx\r\n1\r\n");
+    }
+    void damagedFilesStartAWorkingWindow() {
+        QFETCH(QByteArray, inhalt);
+        QTemporaryDir ordner;
+        QFile f(ordner.filePath(TEinstellungsDatei::dateiname()));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(inhalt);
+        f.close();
+        TTestMeldungen meldungen;
+        TForm1 form(ordner.path(), &meldungen);
+        QCOMPARE(form.aktuellerBildschirm(), TForm1::TBildschirmArt::Verbindung);
+        QVERIFY(!form.zustand().AutomatischLadenUndVerbinden);
+    }
+};
+
+QTEST_MAIN(TestEinstellungenAnbindung)
+#include "tst_einstellungenanbindung.moc"
