@@ -26,6 +26,25 @@ TAbfrageZeile leseZeile(const TKatalogTabelle& t, int r) {
 
 } // namespace
 
+namespace {
+// Sorts a row into its kind and numbers it: data rows count from 1 per table, modules from 1
+// at every header whose name is not "Ende".
+void einordnen(TAbfrageZeile& z, bool formelErlaubt, int& zeilen, int& modul) {
+    if (z.typ.isEmpty()) {
+        z.art = TAbfrageZeile::Art::Modulkopf;
+        if (!z.bezeichnung.isEmpty() && z.bezeichnung != QLatin1String("Ende"))
+            ++modul;
+    } else if (!z.kennung.isEmpty()) {
+        z.art = TAbfrageZeile::Art::Wert;
+        z.zeilenNr = ++zeilen;
+    } else if (formelErlaubt && !z.formel.isEmpty()) {
+        z.art = TAbfrageZeile::Art::Berechnet;
+        z.zeilenNr = ++zeilen;
+    }
+    z.modulNr = modul;
+}
+} // namespace
+
 TAbfragePlan TAbfragePlan::ausTabellen(const TKatalogTabelle& cdsRead,
                                        const TKatalogTabelle& cdsReadWrite) {
     TAbfragePlan plan;
@@ -35,18 +54,7 @@ TAbfragePlan TAbfragePlan::ausTabellen(const TKatalogTabelle& cdsRead,
         z.anzReg = cdsRead.textAt(r, QStringLiteral("AnzReg")).toInt();
         z.bem1 = cdsRead.textAt(r, QStringLiteral("Bem1"));
         z.bem2 = cdsRead.textAt(r, QStringLiteral("Bem2"));
-        if (z.typ.isEmpty()) {
-            z.art = TAbfrageZeile::Art::Modulkopf;
-            if (!z.bezeichnung.isEmpty() && z.bezeichnung != QLatin1String("Ende"))
-                ++modul;
-        } else if (!z.kennung.isEmpty()) {
-            z.art = TAbfrageZeile::Art::Wert;
-            z.zeilenNr = ++plan.anzLese;
-        } else if (!z.formel.isEmpty()) {
-            z.art = TAbfrageZeile::Art::Berechnet;
-            z.zeilenNr = ++plan.anzLese;
-        }
-        z.modulNr = modul;
+        einordnen(z, true, plan.anzLese, modul);
         plan.lese.append(z);
     }
     modul = 0;
@@ -55,17 +63,9 @@ TAbfragePlan TAbfragePlan::ausTabellen(const TKatalogTabelle& cdsRead,
         z.anzReg = 1; // a read-write row is always one holding register
         z.formel.clear();
         z.bem1 = cdsReadWrite.textAt(r, QStringLiteral("Bem"));
-        if (z.typ.isEmpty()) {
-            z.art = TAbfrageZeile::Art::Modulkopf;
-            if (!z.bezeichnung.isEmpty() && z.bezeichnung != QLatin1String("Ende"))
-                ++modul;
-        } else if (!z.kennung.isEmpty()) {
-            z.art = TAbfrageZeile::Art::Wert;
-            z.zeilenNr = ++plan.anzSchreib;
-            if (!plan.schreibIndex.contains(z.kennung))
-                plan.schreibIndex.insert(z.kennung, int(plan.schreib.size()));
-        }
-        z.modulNr = modul;
+        einordnen(z, false, plan.anzSchreib, modul);
+        if (z.art == TAbfrageZeile::Art::Wert && !plan.schreibIndex.contains(z.kennung))
+            plan.schreibIndex.insert(z.kennung, int(plan.schreib.size()));
         plan.schreib.append(z);
     }
     return plan;

@@ -306,6 +306,29 @@ BerechneFormel(const QString& formel,
     return FormatFixed(ergebnis, 5, 1);
 }
 
+// The digits as a decimal text with the German comma and `nachkomma` decimals (missing
+// digits are zeros).
+static QString dezimalText(bool negativ, const Ziffern& z, int nachkomma) {
+    QString s;
+    s.reserve(std::max(z.punkt, 1) + nachkomma + 3);
+    if (negativ)
+        s += u'-';
+    if (z.punkt <= 0) {
+        s += u'0';
+    } else {
+        for (int i = 0; i < z.punkt; ++i)
+            s += QLatin1Char(i < z.anzahl ? z.d[i] : '0');
+    }
+    if (nachkomma > 0) {
+        s += u',';
+        for (int k = 0; k < nachkomma; ++k) {
+            const int i = z.punkt + k;
+            s += QLatin1Char(i >= 0 && i < z.anzahl ? z.d[i] : '0');
+        }
+    }
+    return s;
+}
+
 QString FormatFixed(double v, int precision, int digits) {
     if (std::isnan(v))
         return QStringLiteral("NAN");
@@ -324,24 +347,7 @@ QString FormatFixed(double v, int precision, int digits) {
     if (z.punkt > precision)
         return exponentForm(negativ, z);
 
-    QString s;
-    s.reserve(z.punkt + digits + 3);
-    if (negativ)
-        s += u'-';
-    if (z.punkt <= 0) {
-        s += u'0';
-    } else {
-        for (int i = 0; i < z.punkt; ++i)
-            s += QLatin1Char(i < z.anzahl ? z.d[i] : '0');
-    }
-    if (digits > 0) {
-        s += u',';
-        for (int k = 0; k < digits; ++k) {
-            const int i = z.punkt + k;
-            s += QLatin1Char(i >= 0 && i < z.anzahl ? z.d[i] : '0');
-        }
-    }
-    return s;
+    return dezimalText(negativ, z, digits);
 }
 
 QString FormatGeneral(double v) {
@@ -356,19 +362,5 @@ QString FormatGeneral(double v) {
     runde(z, 15);
     if (z.punkt > 15 || z.punkt < -3)
         return exponentForm(negativ, z);
-    QString s;
-    if (negativ)
-        s += u'-';
-    if (z.punkt <= 0) {
-        s += u'0';
-    } else {
-        for (int i = 0; i < z.punkt; ++i)
-            s += QLatin1Char(i < z.anzahl ? z.d[i] : '0');
-    }
-    if (z.anzahl > z.punkt) {
-        s += u',';
-        for (int i = z.punkt; i < z.anzahl; ++i)
-            s += QLatin1Char(i >= 0 ? z.d[i] : '0');
-    }
-    return s;
+    return dezimalText(negativ, z, std::max(0, z.anzahl - z.punkt));
 }
