@@ -426,7 +426,10 @@ void TMesszeilen::zeigeErgebnisse(const QList<TZeilenErgebnis>& ergebnisse) {
             if (e.zeilenNr <= 0 || e.zeilenNr >= dz.size())
                 continue;
             TDatenZeile& r = dz[e.zeilenNr];
-            if (!r.Wert || r.Wert->objectName() == m_zustand.edtNichtAktualisieren)
+            if (!r.Wert)
+                continue;
+            emit zeileGelesen(1, e.zeilenNr, text, r.Wert->text());
+            if (r.Wert->objectName() == m_zustand.edtNichtAktualisieren)
                 continue;
             r.alterWert = r.Wert->text();
             if (r.alterWert != text)
@@ -435,7 +438,10 @@ void TMesszeilen::zeigeErgebnisse(const QList<TZeilenErgebnis>& ergebnisse) {
             if (e.zeilenNr <= 0 || e.zeilenNr >= dzS.size())
                 continue;
             TDatenZeileSchreibregister& r = dzS[e.zeilenNr];
-            if (!r.SollWert || r.SollWert->objectName() == m_zustand.edtNichtAktualisieren)
+            if (!r.SollWert)
+                continue;
+            emit zeileGelesen(2, e.zeilenNr, text, r.istWert->text());
+            if (r.SollWert->objectName() == m_zustand.edtNichtAktualisieren)
                 continue;
             r.alterIstWert = r.istWert->text();
             if (r.alterIstWert != text)

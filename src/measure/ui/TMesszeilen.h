@@ -125,6 +125,9 @@ public:
 signals:
     // The status line after the last value row of a batch.
     void statusMeldung(const QString& text);
+    // A row read a new value; `vorher` is what it showed until now. Emitted also for the edit
+    // being typed in (the change counters and the orders' live labels hook in here).
+    void zeileGelesen(int tabelle, int zeilenNr, const QString& neu, const QString& vorher);
     // A read-write row got a new actual value (for the quick-button screen).
     void istWertGelesen(int zeilenNr, const QString& text);
     // Progress texts for the status bar.

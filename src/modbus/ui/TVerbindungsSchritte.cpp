@@ -157,8 +157,10 @@ void TVerbindungsSchritte::durchlaufBeendet(TPollDurchlauf::Ende ende, const QSt
             m_meldungen.zeigeMeldung(abbruchText);
         return;
     }
-    if (ende == TPollDurchlauf::Ende::Vollstaendig)
+    if (ende == TPollDurchlauf::Ende::Vollstaendig) {
+        emit tabellenGelesen();
         OberflächeAktualisieren();
+    }
 }
 
 void TVerbindungsSchritte::OberflächeAktualisieren() {

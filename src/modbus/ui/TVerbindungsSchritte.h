@@ -47,6 +47,7 @@ signals:
     void statusLeiste(const QString& text);
     void verbindungGetrennt(); // alarm files and lists are cleared by their owner
     void tickNachStart();      // after a tick started its pass (the legend refreshes)
+    void tabellenGelesen();    // a pass read both tables (the recording duration updates)
 
 private:
     void durchlaufBeendet(TPollDurchlauf::Ende ende, const QString& abbruchText,
