@@ -291,55 +291,63 @@ QLabel* TMesszeilen::CreateDualPanelFromTemplate(QWidget* parent, const char* vo
     return l;
 }
 
+// Each row's controls sit in a transparent strip of their own inside the module panel: a
+// changed value then repaints against a handful of siblings instead of the whole panel's.
+QWidget* TMesszeilen::zeilenBehälter(QWidget* panel, int y) {
+    if (!panel)
+        return nullptr;
+    auto* zeile = new QWidget(panel);
+    zeile->setGeometry(0, y, panel->width(), 28);
+    return zeile;
+}
+
 void TMesszeilen::ErzeugeDynamischeZeilen() {
     m_bildschirm.pnlModulMesswerteVorlage->hide();
     dz.resize(m_layout.lese.size() + 1);
     for (const TZeilenLayout& z : std::as_const(m_layout.lese)) {
         TDatenZeile& r = dz[z.zeilenNr];
-        QWidget* p = modul.value(z.modulNr).panel;
+        QWidget* p = zeilenBehälter(modul.value(z.modulNr).panel, z.y);
         if (!p)
             continue;
         const int n = z.zeilenNr;
-        r.ChBox = CreateCheckBoxFromTemplate(p, "chBox_VorlagenLesen", n, z.y);
-        r.clBox = CreateColorComboFromTemplate(p, "clBox_VorlageLesen", n, z.y);
-        r.Bez = CreateEditFromTemplate(p, "edtBez_VorlageLesen", n, true, z.y, true);
-        r.Wert = CreateEditFromTemplate(p, "edtWert_VorlageLesen", n, true, z.y, false);
-        r.Einh = CreateLabelFromTemplate(p, "lblEinheit_VorlageLesen", n, z.y + 3);
-        r.Erläuterung = CreateErlButtonFromTemplate(p, "btnErläuterung_VorlageLesen", n, z.y);
+        r.ChBox = CreateCheckBoxFromTemplate(p, "chBox_VorlagenLesen", n, 0);
+        r.clBox = CreateColorComboFromTemplate(p, "clBox_VorlageLesen", n, 0);
+        r.Bez = CreateEditFromTemplate(p, "edtBez_VorlageLesen", n, true, 0, true);
+        r.Wert = CreateEditFromTemplate(p, "edtWert_VorlageLesen", n, true, 0, false);
+        r.Einh = CreateLabelFromTemplate(p, "lblEinheit_VorlageLesen", n, 3);
+        r.Erläuterung = CreateErlButtonFromTemplate(p, "btnErläuterung_VorlageLesen", n, 0);
         r.Dualwert = z.dual;
         r.Berechnet = z.berechnet;
         if (r.Dualwert || r.Berechnet)
-            r.Marke =
-                CreateDualPanelFromTemplate(p, "pnlDualWertVorlageLesen", n, z.y, r.Berechnet);
+            r.Marke = CreateDualPanelFromTemplate(p, "pnlDualWertVorlageLesen", n, 0, r.Berechnet);
         r.Schnitt = 0;
         r.PanelNr = z.modulNr;
     }
     dzS.resize(m_layout.schreib.size() + 1);
     for (const TZeilenLayout& z : std::as_const(m_layout.schreib)) {
         TDatenZeileSchreibregister& r = dzS[z.zeilenNr];
-        QWidget* p = modul.value(z.modulNr).panel;
+        QWidget* p = zeilenBehälter(modul.value(z.modulNr).panel, z.y);
         if (!p)
             continue;
         const int tag = kTagSchreib + z.zeilenNr;
-        r.ChBox = CreateCheckBoxFromTemplate(p, "chBox_VorlagenSollwerte", tag, z.y);
-        r.clBox = CreateColorComboFromTemplate(p, "clBox_VorlageSollwerte", tag, z.y);
-        r.Bez = CreateEditFromTemplate(p, "edtBez_VorlageSollwerte", tag, true, z.y, true);
-        r.istWert = CreateEditFromTemplate(p, "edtWert_VorlageIstWerte", tag, true, z.y, false);
+        r.ChBox = CreateCheckBoxFromTemplate(p, "chBox_VorlagenSollwerte", tag, 0);
+        r.clBox = CreateColorComboFromTemplate(p, "clBox_VorlageSollwerte", tag, 0);
+        r.Bez = CreateEditFromTemplate(p, "edtBez_VorlageSollwerte", tag, true, 0, true);
+        r.istWert = CreateEditFromTemplate(p, "edtWert_VorlageIstWerte", tag, true, 0, false);
         r.SollWert =
-            CreateEditFromTemplate(p, "edtSollwert_VorlageSollwerte", tag, false, z.y, false);
+            CreateEditFromTemplate(p, "edtSollwert_VorlageSollwerte", tag, false, 0, false);
         r.SollWert->installEventFilter(this);
-        r.Einh = CreateLabelFromTemplate(p, "lblEinheit_VorlagenSollwerte", tag, z.y);
-        r.Erläuterung = CreateErlButtonFromTemplate(p, "btnErläuterung_VorlageSollwerte", tag, z.y);
-        r.Eing = CreateEingabeButtonFromTemplate(p, "btnEingeben_VorlageSollwerte", tag, z.y);
+        r.Einh = CreateLabelFromTemplate(p, "lblEinheit_VorlagenSollwerte", tag, 0);
+        r.Erläuterung = CreateErlButtonFromTemplate(p, "btnErläuterung_VorlageSollwerte", tag, 0);
+        r.Eing = CreateEingabeButtonFromTemplate(p, "btnEingeben_VorlageSollwerte", tag, 0);
         r.AlterWert =
-            CreateEditFromTemplate(p, "edtAlterwert_VorlageSollwerte", tag, true, z.y, false);
+            CreateEditFromTemplate(p, "edtAlterwert_VorlageSollwerte", tag, true, 0, false);
         r.Bem = new QPlainTextEdit(p);
         r.Bem->setLineWrapMode(QPlainTextEdit::NoWrap);
         r.Bem->hide();
         r.Dualwert = z.dual;
         if (r.Dualwert)
-            r.Marke =
-                CreateDualPanelFromTemplate(p, "pnlDualWertVorlageSollwerte", tag, z.y, false);
+            r.Marke = CreateDualPanelFromTemplate(p, "pnlDualWertVorlageSollwerte", tag, 0, false);
         r.Schnitt = 0;
         r.PanelNr = z.modulNr;
     }

@@ -90,6 +90,14 @@ private slots:
         QVERIFY(!a.zeilen.dz[1].Marke);
         QCOMPARE(a.zeilen.dzS[2].Marke->text(), QStringLiteral("D"));
         QCOMPARE(a.zeilen.dz[5].PanelNr, 2);
+        // Rows sit 35 pixels apart inside their module panel, at the template's columns.
+        QFrame* panel = a.zeilen.modul[1].panel;
+        QCOMPARE(a.zeilen.dz[1].Wert->mapTo(panel, QPoint(0, 0)), QPoint(740, 45));
+        QCOMPARE(a.zeilen.dz[2].Wert->mapTo(panel, QPoint(0, 0)), QPoint(740, 80));
+        QCOMPARE(a.zeilen.dz[1].Einh->mapTo(panel, QPoint(0, 0)).y(), 48);
+        QCOMPARE(a.zeilen.dzS[2].SollWert->mapTo(panel, QPoint(0, 0)), QPoint(1605, 80));
+        QCOMPARE(a.zeilen.dz[5].Wert->mapTo(a.zeilen.modul[2].panel, QPoint(0, 0)).y(), 45);
+        QCOMPARE(panel->height(), 35 * 4 + 75);
         QCOMPARE(a.zeilen.dz[1].Wert->toolTip(), QStringLiteral("Erklärung zu T1"));
 
         bool read = false, write = false;
