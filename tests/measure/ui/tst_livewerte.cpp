@@ -200,13 +200,30 @@ private slots:
         QCOMPARE(ende.count(), 0); // the stopped pass leaves the screen alone
     }
 
-    void deviceDroppingTheConnectionKeepsRowsUpdating() {
+    void faultyDeviceNeverShowsAValueInAWrongRow_data() {
+        QTest::addColumn<QStringList>("fehler");
+        QTest::newRow("drops the connection") << QStringList{"--drop-every", "20"};
+        QTest::newRow("garbled answers") << QStringList{"--garble-every", "7"};
+        QTest::newRow("truncated answers") << QStringList{"--truncate-every", "40"};
+    }
+    void faultyDeviceNeverShowsAValueInAWrongRow() {
+        QFETCH(QStringList, fehler);
         TStation s;
-        QVERIFY(s.starte(kFesteWerte + QStringList{"--drop-every", "20"}));
-        QVERIFY(s.hintergrundDurchlauf());
-        QVERIFY(s.hintergrundDurchlauf());
-        QCOMPARE(s.text("edtWert_T_AUSSEN"), QStringLiteral("-5,7"));
+        QVERIFY(s.starte(kFesteWerte + fehler));
+        const QMap<QString, QString> erwartet{{"edtWert_T_AUSSEN", "-5,7"},
+                                              {"edtWert_T_VORLAUF", "45,0"},
+                                              {"edtWert_T_RUECK", "36,0"},
+                                              {"edtSollwert_SOLL_HK", "21,5"}};
+        for (int pass = 0; pass < 2; ++pass) {
+            QVERIFY(s.hintergrundDurchlauf());
+            for (auto it = erwartet.begin(); it != erwartet.end(); ++it) {
+                const QString t = s.text(it.key());
+                QVERIFY2(t.isEmpty() || t == it.value(), qPrintable(it.key() + ": " + t));
+            }
+        }
+        // Polling goes on by itself: the link is open again after the faults.
         QVERIFY(s.form->client()->IsConnected());
+        QVERIFY(s.form->timer().TimerPoll->isActive());
     }
 
     void refusedConnectionLeavesAWorkingConnectionScreen() {
