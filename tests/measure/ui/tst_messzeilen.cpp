@@ -110,6 +110,16 @@ private slots:
         QCOMPARE(n, 5);
     }
 
+    void rowsBuiltAfterScalingAreScaledLikeTheRest() {
+        TAufbau a;
+        a.zeilen.setSkalierung(0.5, 0.5, true);
+        a.zeilen.aufbauen(beispielPlan());
+        QFrame* panel = a.zeilen.modul[1].panel;
+        QCOMPARE(panel->height(), (35 * 4 + 75 + 1) / 2); // 107.5 rounds to even 108
+        QCOMPARE(a.zeilen.dz[1].Wert->mapTo(panel, QPoint(0, 0)), QPoint(370, 22));
+        QCOMPARE(a.zeilen.dz[1].Wert->font().pointSize(), 5);
+    }
+
     void reloadRemovesEveryPanelAndColoursGoOn() {
         TAufbau a;
         a.zeilen.aufbauen(beispielPlan());
