@@ -200,6 +200,18 @@ private slots:
         QCOMPARE(ende.count(), 0); // the stopped pass leaves the screen alone
     }
 
+    void closingTheWindowDuringAPassWaitsForIt() {
+        TStation s;
+        QVERIFY(s.starte(kFesteWerte + QStringList{"--delay-ms", "30"}));
+        s.form->verbindungsSchritte()->TimerPollTimer();
+        QVERIFY(s.form->pollSteuerung()->laeuft());
+        QTest::qWait(100);
+        // Shutdown: stop flag, wait for the pass, then the objects it used go (the sanitizer
+        // build catches any use after that).
+        s.form.reset();
+        QVERIFY(!s.form);
+    }
+
     void faultyDeviceNeverShowsAValueInAWrongRow_data() {
         QTest::addColumn<QStringList>("fehler");
         QTest::newRow("drops the connection") << QStringList{"--drop-every", "20"};
