@@ -2,8 +2,8 @@
 // scripted peer (malformed, late and missing answers).
 
 #include "common/TSkriptPeer.h"
-#include "common/core/TFehler.h"
 #include "common/TTestModbusServer.h"
+#include "common/core/TFehler.h"
 #include "modbus/core/TModbusTCPClient.h"
 
 #include <QtTest>

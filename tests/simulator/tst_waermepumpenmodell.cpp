@@ -31,7 +31,7 @@ const QList<TLeseDef> kLese = {
     {"112", 2, "uint32", "", "E_WAERME"},   {"114", 2, "uint32", "", "E_STROM"},
 };
 const QList<TSchreibDef> kSchreib = {
-    {"200", "0,1", "SOLL_HK"},    {"201", "* 10", "HYSTERESE"}, {"202", "0,001", "DFL_SOLL"},
+    {"200", "0,1", "SOLL_HK"}, {"201", "* 10", "HYSTERESE"}, {"202", "0,001", "DFL_SOLL"},
     {"203", "", "BETR_MODUS"}, {"204", "0,1", "SOLL_WW"},
 };
 

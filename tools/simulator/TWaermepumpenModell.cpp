@@ -20,8 +20,8 @@ constexpr double kHeizgrenze = 17.0; // outdoor temperature above which the heat
 constexpr int kMaxRegisterProZeile = 125;
 constexpr int kKennungBreite = 10; // the catalogue cuts longer identifiers on import
 
-// Kennung as stored in the catalogue against a name given in full (a name such as DURCHFLUSS_SOLL is
-// stored as DURCHFLUSS).
+// Kennung as stored in the catalogue against a name given in full (a name such as DURCHFLUSS_SOLL
+// is stored as DURCHFLUSS).
 bool gleicheKennung(const QString& gespeichert, const QString& name) {
     if (gespeichert.compare(name, Qt::CaseInsensitive) == 0)
         return true;

@@ -42,10 +42,10 @@ public:
 
 signals:
     void geraeteNachfrage();                        // ask about unsaved device changes first
-    void einstellungenSpeichern();                 // the settings file records the control file
+    void einstellungenSpeichern();                  // the settings file records the control file
     void steuerdateiGeaendert(const QString& pfad); // store in the selected device entry
-    void beendenAngefordert();                     // a duplicate identifier ends the program
-    void geladen();                                // a new catalogue is in place
+    void beendenAngefordert();                      // a duplicate identifier ends the program
+    void geladen();                                 // a new catalogue is in place
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;
