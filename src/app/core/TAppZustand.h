@@ -11,8 +11,7 @@ struct TAppZustand {
     bool lesenGestartet = false; // at least one poll pass has completed
     // The next pass reads on the UI thread under the wait message.
     bool modBusWarteMeldung = false;
-    // Stop flag, read by the poll worker between rows; hence atomic. Whoever sets it must
-    // call notify_all() so that a worker blocked in wait() wakes up.
+    // Stop flag, read by the poll worker between rows; hence atomic.
     std::atomic<bool> FAppClosing{false};
     bool AutomatischLadenUndVerbinden = false;
     // Name of the row edit the operator is typing in; the poll pass leaves it alone.

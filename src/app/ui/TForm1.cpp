@@ -1,6 +1,5 @@
 #include "app/ui/TForm1.h"
 
-#include "app/core/TBildschirmUebergabe.h"
 #include "app/ui/ScaleControls.h"
 #include "app/ui/TAuftragsBildschirm.h"
 #include "app/ui/TDiagrammBildschirm.h"
@@ -113,7 +112,6 @@ void TForm1::erzeugeOberflaeche() {
     FStatusPanels.append(panel0);
 
     FLangerHinweis = new TLangerHinweis(this);
-    FUebergabe = new TBildschirmUebergabe(this);
     verbindeSeitenleisten();
     connect(FVerbindung, &TKlickPanel::clicked, this, [this] {
         if (FZustand.GeräteVerändert)
@@ -681,10 +679,8 @@ void TForm1::FormDestroy() {
         return;
     FBeendet = true;
 
-    // 1. Stop flag; a worker waiting for its screen update is released without it.
+    // 1. Stop flag: a running pass stops before its next row and its results are dropped.
     FZustand.FAppClosing = true;
-    FZustand.FAppClosing.notify_all();
-    FUebergabe->schliessen();
     if (FFilterAktiv) {
         qApp->removeEventFilter(this);
         FFilterAktiv = false;
@@ -715,7 +711,8 @@ void TForm1::FormDestroy() {
     // 7. Diagram-file text list. [diagram files plug in here]
 
     // 8. Wait for a running poll task, without time limit.
-    FModbusTask.waitForFinished();
+    if (FMesszeilen)
+        FMesszeilen->setTimerPoll(nullptr);
     if (FPollSteuerung)
         FPollSteuerung->warteAufEnde();
 

@@ -16,7 +16,6 @@ class QMenu;
 class QTimer;
 class TAuftragsBildschirm;
 class TBildschirm;
-class TBildschirmUebergabe;
 class TDiagrammBildschirm;
 class TDirektsteuerungBildschirm;
 class TLangerHinweis;
@@ -72,8 +71,6 @@ public:
     TModbusTCPClient* client() const { return FClient.get(); }
     TMeldungen* meldungen() const { return FMeldungen; }
     TMausGeschwindigkeit& mausGeschwindigkeit() { return FMausGeschwindigkeit; }
-    // Hands the poll worker's screen update to the UI thread; closed first at shutdown.
-    TBildschirmUebergabe* bildschirmUebergabe() const { return FUebergabe; }
 
     QString programmOrdner() const { return FProgrammOrdner; }
     // Full path of a data file beside the program.
@@ -83,10 +80,6 @@ public:
     const Velmor::TSkalierung& skalierung() const { return FSkalierung; }
     double xF() const { return FSkalierung.xF; }
     double yF() const { return FSkalierung.yF; }
-
-    // The running poll task; shutdown waits for it.
-    void setzeModbusTask(const QFuture<void>& task) { FModbusTask = task; }
-    QFuture<void> modbusTask() const { return FModbusTask; }
 
     // Screens and window-wide controls.
     TVerbindungsBildschirm* verbindung() const { return FVerbindung; }
@@ -170,7 +163,6 @@ private:
     std::unique_ptr<Teroeffnungsbildschirm> FBegruessung;
     TfrmMeldungsfenster* FMeldungsfenster = nullptr;
     TLangerHinweis* FLangerHinweis = nullptr;
-    TBildschirmUebergabe* FUebergabe = nullptr;
 
     TAppZustand FZustand;
     TFarbPalette FFarben;
@@ -178,7 +170,6 @@ private:
     Velmor::TSkalierung FSkalierung;
     TMausGeschwindigkeit FMausGeschwindigkeit;
     std::unique_ptr<TModbusTCPClient> FClient;
-    QFuture<void> FModbusTask;
     TKatalog FKatalog;
     std::unique_ptr<TPollSteuerung> FPollSteuerung;
     std::unique_ptr<TSollwertSchreiber> FSchreiber;

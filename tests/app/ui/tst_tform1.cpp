@@ -1,4 +1,3 @@
-#include "app/core/TBildschirmUebergabe.h"
 #include "app/ui/TDiagrammBildschirm.h"
 #include "app/ui/TDirektsteuerungBildschirm.h"
 #include "app/ui/TForm1.h"
@@ -28,7 +27,6 @@ private slots:
     void verweigertOhneDreiSchritte();
     void altLinksDreimalZoomt();
     void escapeSchliesstLangenHinweis();
-    void formDestroyWartetAufPollTask();
 
 private:
     // Like a real key press: to the control that has the focus, or the window itself.
@@ -209,31 +207,6 @@ void TestTForm1::escapeSchliesstLangenHinweis() {
     QVERIFY(FForm->langerHinweis()->istOffen());
     taste(Qt::Key_Escape);
     QVERIFY(!FForm->langerHinweis()->istOffen());
-}
-
-void TestTForm1::formDestroyWartetAufPollTask() {
-    // A poll pass that is still reading when the window closes, and afterwards tries to
-    // hand its screen update to the UI thread.
-    std::atomic<bool>& schliesst = FForm->zustand().FAppClosing;
-    TBildschirmUebergabe* uebergabe = FForm->bildschirmUebergabe();
-    QLabel* status = FForm->verbindung()->lblStatusMeldungen;
-    std::atomic<bool> fertig{false};
-    std::atomic<bool> bildschirmBeruehrt{false};
-    FForm->setzeModbusTask(QtConcurrent::run([&, status] {
-        schliesst.wait(false);
-        // Still busy with its row for a moment after the stop flag.
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        uebergabe->ausfuehren([&, status] {
-            bildschirmBeruehrt = true;
-            status->setText("aktualisiert");
-        });
-        fertig = true;
-    }));
-
-    delete FForm;
-    FForm = nullptr;
-    QVERIFY(fertig);
-    QVERIFY(!bildschirmBeruehrt);
 }
 
 QTEST_MAIN(TestTForm1)
