@@ -200,6 +200,22 @@ private slots:
         QCOMPARE(alle.last().zeilenNr, 5);
     }
 
+    void resultsOfAStoppedPassNeverReachTheScreen() {
+        TModbusTCPClient client;
+        client.Connect(QStringLiteral("127.0.0.1"), server->port());
+        std::atomic<bool> closing{false};
+        TPollSteuerung steuerung(client, closing);
+        steuerung.setPlan(plan);
+        QSignalSpy ergebnisse(&steuerung, &TPollSteuerung::ergebnisse);
+        QSignalSpy ende(&steuerung, &TPollSteuerung::durchlaufBeendet);
+        QVERIFY(steuerung.starteHintergrundDurchlauf());
+        closing = true; // shutdown or disconnect while the pass runs
+        steuerung.warteAufEnde();
+        QTest::qWait(50); // deliver whatever the worker posted
+        QCOMPARE(ergebnisse.count(), 0);
+        QCOMPARE(ende.count(), 0);
+    }
+
     void writeScalesBackAsTheRowShows_data() {
         QTest::addColumn<QString>("kennung");
         QTest::addColumn<int>("eingabe");
