@@ -20,6 +20,8 @@
 
 namespace {
 constexpr int kTagSchreib = 1000;
+// Marks the "Eingeben" buttons among the row buttons the event filter sees.
+constexpr const char* kEingebenKnopf = "eingebenKnopf";
 
 const char* const kVorlagen[] = {
     "chBox_VorlagenLesen",           "clBox_VorlageLesen",
@@ -260,6 +262,7 @@ QPushButton* TMesszeilen::CreateEingabeButtonFromTemplate(QWidget* parent, const
     auto* b = new QPushButton(QStringLiteral("Eingeben"), parent);
     b->setGeometry(s.left, top, s.width, 25);
     setzeTag(b, tag);
+    b->setProperty(kEingebenKnopf, true);
     b->setFocusPolicy(Qt::NoFocus);
     b->installEventFilter(this);
     return b;
@@ -487,7 +490,7 @@ bool TMesszeilen::eventFilter(QObject* o, QEvent* e) {
             return true;
         }
         if (auto* knopf = qobject_cast<QPushButton*>(o)) {
-            if (knopf->text() == QLatin1String("Eingeben"))
+            if (knopf->property(kEingebenKnopf).toBool())
                 btnEingebenMouseDown(knopf);
             else
                 btnErläuterungMouseDown(knopf);
