@@ -13,7 +13,6 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTimer>
@@ -345,9 +344,6 @@ void TMesszeilen::ErzeugeDynamischeZeilen() {
         r.Eing = CreateEingabeButtonFromTemplate(p, "btnEingeben_VorlageSollwerte", tag, 0);
         r.AlterWert =
             CreateEditFromTemplate(p, "edtAlterwert_VorlageSollwerte", tag, true, 0, false);
-        r.Bem = new QPlainTextEdit(p);
-        r.Bem->setLineWrapMode(QPlainTextEdit::NoWrap);
-        r.Bem->hide();
         r.Dualwert = z.dual;
         if (r.Dualwert)
             r.Marke = CreateDualPanelFromTemplate(p, "pnlDualWertVorlageSollwerte", tag, 0, false);
@@ -418,7 +414,10 @@ void TMesszeilen::LadeDatenAusExcel() {
         pal.setColor(QPalette::Base, m_gelbBeschreibbar);
         r.SollWert->setPalette(pal);
         const QString t = q.bem1.isEmpty() ? q.bezeichnung : q.bem1;
-        r.Bem->setPlainText(t);
+        r.Bem = t.split(QLatin1Char('\n'));
+        for (QString& zeile : r.Bem)
+            if (zeile.endsWith(QLatin1Char('\r')))
+                zeile.chop(1);
         r.Erläuterung->setToolTip(t);
         r.istWert->setToolTip(t);
         r.SollWert->setToolTip(t);

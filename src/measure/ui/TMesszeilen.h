@@ -10,13 +10,13 @@
 #include <QPointer>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 class QCheckBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
-class QPlainTextEdit;
 class QPushButton;
 class QTimer;
 class QWidget;
@@ -59,7 +59,7 @@ struct TDatenZeileSchreibregister {
     QLineEdit* SollWert = nullptr;
     QLabel* Einh = nullptr;
     QPushButton* Erläuterung = nullptr;
-    QPlainTextEdit* Bem = nullptr; // hidden; its lines are the setpoint choices of quick buttons
+    QStringList Bem; // the remark's lines: the setpoint choices of the quick buttons
     QPushButton* Eing = nullptr;
     QLineEdit* AlterWert = nullptr;
     QLabel* Marke = nullptr;

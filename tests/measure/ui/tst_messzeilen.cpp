@@ -99,6 +99,7 @@ private slots:
         QCOMPARE(a.zeilen.dz[5].Wert->mapTo(a.zeilen.modul[2].panel, QPoint(0, 0)).y(), 45);
         QCOMPARE(panel->height(), 35 * 4 + 75);
         QCOMPARE(a.zeilen.dz[1].Wert->toolTip(), QStringLiteral("Erklärung zu T1"));
+        QCOMPARE(a.zeilen.dzS[1].Bem, QStringList{QStringLiteral("Erklärung zu S1")});
 
         bool read = false, write = false;
         int n = 0;
