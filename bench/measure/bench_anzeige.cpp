@@ -8,6 +8,7 @@
 #include "app/core/TAppZustand.h"
 #include "app/ui/THintForm.h"
 #include "app/ui/TMesswerteBildschirm.h"
+#include "common/Messung.h"
 #include "common/TTestMeldungen.h"
 #include "measure/ui/TMesszeilen.h"
 
@@ -65,16 +66,6 @@ Zeit messe(const std::function<void()>& f) {
     QApplication::processEvents();
     const qint64 ende = t.nsecsElapsed();
     return {double(ende) / 1e6, double(ende - vorMalen) / 1e6};
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-void warteBisGezeigt() {
-    for (int i = 0; i < 5; ++i)
-        QApplication::processEvents();
 }
 
 } // namespace

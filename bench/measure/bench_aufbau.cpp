@@ -8,6 +8,7 @@
 #include "app/core/TAppZustand.h"
 #include "app/ui/THintForm.h"
 #include "app/ui/TMesswerteBildschirm.h"
+#include "common/Messung.h"
 #include "common/TTestMeldungen.h"
 #include "measure/ui/TMesszeilen.h"
 
@@ -24,16 +25,6 @@
 namespace {
 
 constexpr int kLaeufe = 5;
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-void warteBisGezeigt() {
-    for (int i = 0; i < 5; ++i)
-        QApplication::processEvents();
-}
 
 // A screen with everything it needs, as the main window owns it.
 struct TAufbau {

@@ -4,6 +4,8 @@
 // Goal: the pass within 1.3x of the raw loop.
 
 #include "MessPlan.h"
+#include "common/Messung.h"
+#include "common/RoheModbusSchleife.h"
 #include "common/TTestModbusServer.h"
 #include "modbus/core/TModbusTCPClient.h"
 #include "modbus/core/TPollDurchlauf.h"
@@ -12,69 +14,13 @@
 #include <QElapsedTimer>
 
 #include <algorithm>
-#include <arpa/inet.h>
 #include <cstdio>
 #include <cstdlib>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <sys/socket.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
 
 constexpr int kLaeufe = 9;
-
-// Blocking request-response on a bare socket: send the frame, read 7 bytes, read the rest.
-class RoheSchleife {
-public:
-    explicit RoheSchleife(quint16 port) {
-        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        a.sin_port = htons(port);
-        if (::connect(m_fd, reinterpret_cast<sockaddr*>(&a), sizeof a) < 0) {
-            std::perror("connect");
-            std::exit(1);
-        }
-        const int eins = 1;
-        ::setsockopt(m_fd, IPPROTO_TCP, TCP_NODELAY, &eins, sizeof eins);
-    }
-    ~RoheSchleife() { ::close(m_fd); }
-    RoheSchleife(const RoheSchleife&) = delete;
-    RoheSchleife& operator=(const RoheSchleife&) = delete;
-
-    // One read request of one register.
-    void lies(quint8 fc, quint16 adr) {
-        ++m_tid;
-        const unsigned char rahmen[12] = {quint8(m_tid >> 8), quint8(m_tid), 0, 0, 0, 6, 1, fc,
-                                          quint8(adr >> 8),   quint8(adr),   0, 1};
-        if (::send(m_fd, rahmen, sizeof rahmen, 0) != ssize_t(sizeof rahmen))
-            std::exit(1);
-        unsigned char puffer[300];
-        liesGenau(puffer, 7);
-        liesGenau(puffer + 7, std::size_t(puffer[4] * 256 + puffer[5] - 1));
-    }
-
-private:
-    void liesGenau(unsigned char* ziel, std::size_t n) {
-        std::size_t g = 0;
-        while (g < n) {
-            const ssize_t r = ::recv(m_fd, ziel + g, n - g, 0);
-            if (r <= 0)
-                std::exit(1);
-            g += std::size_t(r);
-        }
-    }
-    int m_fd = -1;
-    quint16 m_tid = 0;
-};
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 } // namespace
 
@@ -91,7 +37,7 @@ int main(int argc, char** argv) {
     const TAbfragePlan& p = *plan;
     TModbusTCPClient client;
     client.Connect(QStringLiteral("127.0.0.1"), server.port());
-    RoheSchleife roh(server.port());
+    RoheModbusSchleife roh(server.port());
 
     std::atomic<bool> stop{false};
     std::atomic<int> unitId{1};

@@ -2,68 +2,21 @@
 // raw-socket loop that sends the same bytes to the same server (what this machine can do).
 // Goal: the client within 1.15x of the raw loop.
 
+#include "common/RoheModbusSchleife.h"
 #include "common/TTestModbusServer.h"
 #include "modbus/core/TModbusTCPClient.h"
 
 #include <QCoreApplication>
 
 #include <algorithm>
-#include <arpa/inet.h>
 #include <chrono>
 #include <cstdio>
 #include <functional>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <sys/socket.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
 
 using Uhr = std::chrono::steady_clock;
-
-// Blocking request-response on a bare socket: send the frame, read 7 bytes, read the rest.
-class RoheSchleife {
-public:
-    explicit RoheSchleife(quint16 port) {
-        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        a.sin_port = htons(port);
-        if (::connect(m_fd, reinterpret_cast<sockaddr*>(&a), sizeof a) < 0) {
-            std::perror("connect");
-            std::exit(1);
-        }
-        const int eins = 1;
-        ::setsockopt(m_fd, IPPROTO_TCP, TCP_NODELAY, &eins, sizeof eins);
-    }
-    ~RoheSchleife() { ::close(m_fd); }
-
-    void austausch(QByteArray rahmen) {
-        ++m_tid;
-        rahmen[0] = char(m_tid >> 8);
-        rahmen[1] = char(m_tid & 0xFF);
-        if (::send(m_fd, rahmen.constData(), std::size_t(rahmen.size()), 0) != rahmen.size())
-            std::exit(1);
-        char puffer[300];
-        liesGenau(puffer, 7);
-        liesGenau(puffer + 7, std::size_t(quint8(puffer[4]) * 256 + quint8(puffer[5]) - 1));
-    }
-
-private:
-    void liesGenau(char* ziel, std::size_t n) {
-        std::size_t g = 0;
-        while (g < n) {
-            const ssize_t r = ::recv(m_fd, ziel + g, n - g, 0);
-            if (r <= 0)
-                std::exit(1);
-            g += std::size_t(r);
-        }
-    }
-    int m_fd = -1;
-    quint16 m_tid = 0;
-};
 
 // Client and raw loop run in alternating blocks, so load from other processes hits both
 // alike; the medians of the per-call block means count.
@@ -102,7 +55,7 @@ int main(int argc, char** argv) {
 
     TModbusTCPClient client;
     client.Connect(QStringLiteral("127.0.0.1"), server.port());
-    RoheSchleife roh(server.port());
+    RoheModbusSchleife roh(server.port());
 
     struct Fall {
         const char* name;
