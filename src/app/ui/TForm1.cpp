@@ -32,6 +32,7 @@
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTimer>
+#include <QToolTip>
 
 namespace {
 
@@ -220,10 +221,9 @@ void TForm1::FormCreate() {
 
     // 3. Change counters off. [change counters plug in here]
 
-    // 4. Tool-tips stay visible for HinweisZeigen seconds.
+    // 4. Tool-tips stay visible for HinweisZeigen seconds (the message filter shows them,
+    //    so rows generated later get the same pause).
     FZustand.HinweisZeigen = 30;
-    for (QWidget* w : findChildren<QWidget*>())
-        w->setToolTipDuration(FZustand.HinweisZeigen * 1000);
 
     // 5. Colours; all three status displays to "not done".
     farbEinstellungen();
@@ -642,6 +642,14 @@ bool TForm1::AppMessage(QObject* o, QEvent* e) {
             }
         }
         return false;
+    }
+    case QEvent::ToolTip: {
+        auto* w = qobject_cast<QWidget*>(o);
+        if (!w || w->window() != this || w->toolTip().isEmpty())
+            return false;
+        QToolTip::showText(static_cast<QHelpEvent*>(e)->globalPos(), w->toolTip(), w, QRect(),
+                           FZustand.HinweisZeigen * 1000);
+        return true;
     }
     case QEvent::MouseButtonRelease: {
         QWidget* kopie = FDirektsteuerung->pnlDirBtnKopie();
