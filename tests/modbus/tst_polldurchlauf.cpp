@@ -99,6 +99,31 @@ QMap<QPair<int, int>, QString> werte(const QList<TZeilenErgebnis>& erg) {
             m[{e.tabelle, e.zeilenNr}] = *e.wertText;
     return m;
 }
+// A connected client and a poll controller over the plan.
+struct TPollAufbau {
+    TModbusTCPClient client;
+    std::atomic<bool> closing;
+    TPollSteuerung steuerung;
+    TPollAufbau(quint16 port, std::shared_ptr<const TAbfragePlan> plan, bool stop)
+        : closing(stop), steuerung(client, closing) {
+        client.Connect(QStringLiteral("127.0.0.1"), port);
+        steuerung.setPlan(std::move(plan));
+    }
+};
+
+// The write routine with its own client (connected when a port is given) and poll timer.
+struct TSchreibAufbau {
+    TModbusTCPClient client;
+    TTestMeldungen meldungen;
+    QTimer timerPoll;
+    std::atomic<int> unit{1};
+    TSollwertSchreiber schreiber{client, meldungen, timerPoll, unit};
+    TSchreibAufbau(quint16 port, std::shared_ptr<const TAbfragePlan> plan) {
+        if (port)
+            client.Connect(QStringLiteral("127.0.0.1"), port);
+        schreiber.setPlan(std::move(plan));
+    }
+};
 } // namespace
 
 class TestPollDurchlauf : public QObject {
@@ -135,11 +160,8 @@ private slots:
     }
 
     void passShowsEveryRowInItsPlace() {
-        TModbusTCPClient client;
-        client.Connect(QStringLiteral("127.0.0.1"), server->port());
-        std::atomic<bool> closing{false};
-        TPollSteuerung steuerung(client, closing);
-        steuerung.setPlan(plan);
+        TPollAufbau a(server->port(), plan, false);
+        TPollSteuerung& steuerung = a.steuerung;
         QSignalSpy spy(&steuerung, &TPollSteuerung::ergebnisse);
 
         // Two passes: the computed row before its operands uses the values the rows show.
@@ -171,21 +193,15 @@ private slots:
     }
 
     void stopFlagEndsPassBeforeNextRow() {
-        TModbusTCPClient client;
-        client.Connect(QStringLiteral("127.0.0.1"), server->port());
-        std::atomic<bool> closing{true};
-        TPollSteuerung steuerung(client, closing);
-        steuerung.setPlan(plan);
+        TPollAufbau a(server->port(), plan, true);
+        TPollSteuerung& steuerung = a.steuerung;
         QSignalSpy ende(&steuerung, &TPollSteuerung::durchlaufBeendet);
         QCOMPARE(steuerung.ersterDurchlauf(), TPollDurchlauf::Ende::Gestoppt);
     }
 
     void backgroundPassNeverOverlaps() {
-        TModbusTCPClient client;
-        client.Connect(QStringLiteral("127.0.0.1"), server->port());
-        std::atomic<bool> closing{false};
-        TPollSteuerung steuerung(client, closing);
-        steuerung.setPlan(plan);
+        TPollAufbau a(server->port(), plan, false);
+        TPollSteuerung& steuerung = a.steuerung;
         QSignalSpy ergebnisse(&steuerung, &TPollSteuerung::ergebnisse);
         QSignalSpy ende(&steuerung, &TPollSteuerung::durchlaufBeendet);
         QVERIFY(steuerung.starteHintergrundDurchlauf());
@@ -201,15 +217,12 @@ private slots:
     }
 
     void resultsOfAStoppedPassNeverReachTheScreen() {
-        TModbusTCPClient client;
-        client.Connect(QStringLiteral("127.0.0.1"), server->port());
-        std::atomic<bool> closing{false};
-        TPollSteuerung steuerung(client, closing);
-        steuerung.setPlan(plan);
+        TPollAufbau a(server->port(), plan, false);
+        TPollSteuerung& steuerung = a.steuerung;
         QSignalSpy ergebnisse(&steuerung, &TPollSteuerung::ergebnisse);
         QSignalSpy ende(&steuerung, &TPollSteuerung::durchlaufBeendet);
         QVERIFY(steuerung.starteHintergrundDurchlauf());
-        closing = true; // shutdown or disconnect while the pass runs
+        a.closing = true; // shutdown or disconnect while the pass runs
         steuerung.warteAufEnde();
         QTest::qWait(50); // deliver whatever the worker posted
         QCOMPARE(ergebnisse.count(), 0);
@@ -232,19 +245,13 @@ private slots:
         QFETCH(int, eingabe);
         QFETCH(int, adr);
         QFETCH(int, registerWert);
-        TModbusTCPClient client;
-        client.Connect(QStringLiteral("127.0.0.1"), server->port());
-        TTestMeldungen meldungen;
-        QTimer timerPoll;
-        timerPoll.start(5000);
-        std::atomic<int> unit{1};
-        TSollwertSchreiber schreiber(client, meldungen, timerPoll, unit);
-        schreiber.setPlan(plan);
-        QVERIFY(schreiber.NeuenWertUebernehmen(kennung, eingabe));
+        TSchreibAufbau a(server->port(), plan);
+        a.timerPoll.start(5000);
+        QVERIFY(a.schreiber.NeuenWertUebernehmen(kennung, eingabe));
         QCOMPARE(int(server->register_(QModbusDataUnit::HoldingRegisters, adr, 1).value(0)),
                  registerWert);
-        QVERIFY(!timerPoll.isActive()); // the caller switches it on again
-        QVERIFY(meldungen.meldungen.isEmpty());
+        QVERIFY(!a.timerPoll.isActive()); // the caller switches it on again
+        QVERIFY(a.meldungen.meldungen.isEmpty());
     }
 
     void writeRefusals_data() {
@@ -259,30 +266,19 @@ private slots:
         QFETCH(QString, kennung);
         QFETCH(int, eingabe);
         QFETCH(QString, meldungBeginn);
-        TModbusTCPClient client;
-        client.Connect(QStringLiteral("127.0.0.1"), server->port());
-        TTestMeldungen meldungen;
-        QTimer timerPoll;
-        std::atomic<int> unit{1};
-        TSollwertSchreiber schreiber(client, meldungen, timerPoll, unit);
-        schreiber.setPlan(plan);
-        QVERIFY(!schreiber.NeuenWertUebernehmen(kennung, eingabe));
-        QCOMPARE(meldungen.meldungen.size(), 1);
-        QVERIFY2(meldungen.meldungen.first().startsWith(meldungBeginn),
-                 qPrintable(meldungen.meldungen.first()));
-        QVERIFY(timerPoll.isActive()); // polling resumes after a refused write
+        TSchreibAufbau a(server->port(), plan);
+        QVERIFY(!a.schreiber.NeuenWertUebernehmen(kennung, eingabe));
+        QCOMPARE(a.meldungen.meldungen.size(), 1);
+        QVERIFY2(a.meldungen.meldungen.first().startsWith(meldungBeginn),
+                 qPrintable(a.meldungen.meldungen.first()));
+        QVERIFY(a.timerPoll.isActive()); // polling resumes after a refused write
         QCOMPARE(int(server->register_(QModbusDataUnit::HoldingRegisters, 104, 1).value(0)), 2);
     }
 
     void writeWithoutConnection() {
-        TModbusTCPClient client;
-        TTestMeldungen meldungen;
-        QTimer timerPoll;
-        std::atomic<int> unit{1};
-        TSollwertSchreiber schreiber(client, meldungen, timerPoll, unit);
-        schreiber.setPlan(plan);
-        QVERIFY(!schreiber.NeuenWertUebernehmen(QStringLiteral("MODUS"), 1));
-        QCOMPARE(meldungen.meldungen, QStringList{QStringLiteral("Nicht verbunden")});
+        TSchreibAufbau a(0, plan); // not connected
+        QVERIFY(!a.schreiber.NeuenWertUebernehmen(QStringLiteral("MODUS"), 1));
+        QCOMPARE(a.meldungen.meldungen, QStringList{QStringLiteral("Nicht verbunden")});
     }
 };
 

@@ -1,7 +1,7 @@
 #include "common/core/TFehler.h"
+#include "common/core/Windows1252.h"
 #include "settings/core/TEinstellungsDatei.h"
 #include "settings/core/TGeraete.h"
-#include "settings/core/Windows1252.h"
 
 #include <QDir>
 #include <QFile>

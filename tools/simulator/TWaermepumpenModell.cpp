@@ -105,14 +105,6 @@ TRegisterListe KodiereWert(double wert, int anzReg, const QString& typ, double f
     return regs;
 }
 
-double SchreibTeiler(const QString& skal) {
-    if (skal == QLatin1String("0,1") || skal == QLatin1String("* 10"))
-        return 10.0;
-    if (skal == QLatin1String("0,001"))
-        return 1000.0;
-    return 1.0;
-}
-
 TWaermepumpenModell::TWaermepumpenModell(const TKatalogTabelle& lese,
                                          const TKatalogTabelle& leseSchreib, quint64 seed)
     : m_zufall(seed) {
@@ -222,7 +214,7 @@ TWaermepumpenModell::TWaermepumpenModell(const TKatalogTabelle& lese,
         z.kennung = kennung;
         z.adr =
             leseAdresse(leseSchreib.textAt(i, QStringLiteral("Adr")), zeilenOrt(schreibBlatt, i));
-        z.teiler = SchreibTeiler(leseSchreib.textAt(i, QStringLiteral("Skal")));
+        z.teiler = SchreibSkalTeiler(leseSchreib.textAt(i, QStringLiteral("Skal")));
         z.groesse = groesseVon(kennung);
         if (z.groesse < TGroesse::SollHK)
             z.groesse = TGroesse::Keine;

@@ -15,10 +15,6 @@ class TKatalogTabelle;
 // factor first. anzReg registers; words beyond the type's width stay 0.
 TRegisterListe KodiereWert(double wert, int anzReg, const QString& typ, double faktor);
 
-// Divisor of a read-write row's Skal text as the program reads it back:
-// "0,1" and "* 10" mean tenths, "0,001" thousandths, anything else the raw register.
-double SchreibTeiler(const QString& skal);
-
 // A heat pump in simulated time, without any network: outdoor temperature on a daily
 // curve, flow and return following the heating setpoint with lag, compressor and pump
 // switching with hysteresis, hot water, energy counters. Rows of the control file whose
@@ -108,7 +104,7 @@ private:
     struct TSchreibZeile {
         QString kennung;
         quint16 adr = 0;
-        double teiler = 1.0;
+        double teiler = 1.0; // how the program shows the register (SchreibSkalTeiler)
         TGroesse groesse = TGroesse::Keine;
     };
     struct TZustand {

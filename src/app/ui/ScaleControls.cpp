@@ -77,13 +77,8 @@ bool schriftWirdSkaliert(const QWidget* w) {
     return qobject_cast<const QFrame*>(w) != nullptr;
 }
 
-void ScaleControls(QWidget* Parent, double xF, double yF) {
-    if (!Parent)
-        return;
-    // Fonts are inherited from the parent in Qt: take every size before changing any, so
-    // that a child is scaled from its own size and not a second time through its parent.
-    std::vector<TVorher> liste;
-    sammeln(Parent, liste);
+namespace {
+void skaliereListe(std::vector<TVorher>& liste, double xF, double yF) {
     for (TVorher& v : liste) {
         const QRect& g = v.geometrie;
         v.w->setGeometry(Velmor::skaliere(g.x(), xF), Velmor::skaliere(g.y(), yF),
@@ -94,4 +89,23 @@ void ScaleControls(QWidget* Parent, double xF, double yF) {
         // Kinds that keep their font keep it explicitly, or they would follow their parent.
         v.w->setFont(f);
     }
+}
+} // namespace
+
+void ScaleControls(QWidget* Parent, double xF, double yF) {
+    if (!Parent)
+        return;
+    // Fonts are inherited from the parent in Qt: take every size before changing any, so
+    // that a child is scaled from its own size and not a second time through its parent.
+    std::vector<TVorher> liste;
+    sammeln(Parent, liste);
+    skaliereListe(liste, xF, yF);
+}
+
+void ScaleControlTree(QWidget* Control, double xF, double yF) {
+    if (!Control)
+        return;
+    std::vector<TVorher> liste{{Control, Control->geometry(), Control->font()}};
+    sammeln(Control, liste);
+    skaliereListe(liste, xF, yF);
 }

@@ -4,7 +4,7 @@
 #include "catalogue/core/TArbeitsmappe.h"
 #include "common/core/TFehler.h"
 #include "common/core/TMeldungen.h"
-#include "settings/core/Windows1252.h"
+#include "common/core/Windows1252.h"
 
 #include <QDir>
 #include <QFile>

@@ -159,23 +159,21 @@ void prüfeKatalogAufbau(const TKatalog& katalog) {
     // read sheet alone gives the modules.
     if (schreiben.isEmpty())
         return;
+    const auto fehlt = [](int m, const TModulKopf& kopf, const QString& blatt,
+                          const QString& anderesBlatt) {
+        return TFehler(QStringLiteral("Das Modul %1 „%2“ (Tabellenblatt %3, Zeile %4) fehlt auf "
+                                      "dem Tabellenblatt %5. Beide Tabellenblätter müssen "
+                                      "dieselben Module in derselben Reihenfolge haben.")
+                           .arg(m + 1)
+                           .arg(kopf.name, blatt)
+                           .arg(kopf.zeile)
+                           .arg(anderesBlatt));
+    };
     for (int m = 0; m < qMax(lesen.size(), schreiben.size()); ++m) {
         if (m >= lesen.size())
-            throw TFehler(QStringLiteral("Das Modul %1 „%2“ (Tabellenblatt %3, Zeile %4) fehlt "
-                                         "auf dem Tabellenblatt %5. Beide Tabellenblätter müssen "
-                                         "dieselben Module in derselben Reihenfolge haben.")
-                              .arg(m + 1)
-                              .arg(schreiben[m].name, kBlattLesenSchreiben)
-                              .arg(schreiben[m].zeile)
-                              .arg(kBlattLesen));
+            throw fehlt(m, schreiben[m], kBlattLesenSchreiben, kBlattLesen);
         if (m >= schreiben.size())
-            throw TFehler(QStringLiteral("Das Modul %1 „%2“ (Tabellenblatt %3, Zeile %4) fehlt "
-                                         "auf dem Tabellenblatt %5. Beide Tabellenblätter müssen "
-                                         "dieselben Module in derselben Reihenfolge haben.")
-                              .arg(m + 1)
-                              .arg(lesen[m].name, kBlattLesen)
-                              .arg(lesen[m].zeile)
-                              .arg(kBlattLesenSchreiben));
+            throw fehlt(m, lesen[m], kBlattLesen, kBlattLesenSchreiben);
         if (lesen[m].name.trimmed().compare(schreiben[m].name.trimmed(), Qt::CaseInsensitive) != 0)
             throw TFehler(QStringLiteral("Das Modul %1 heißt auf dem Tabellenblatt %2 „%3“ (Zeile "
                                          "%4), auf dem Tabellenblatt %5 aber „%6“ (Zeile %7). "

@@ -5,11 +5,11 @@
 #include "catalogue/core/TKatalog.h"
 #include "common/core/TMeldungen.h"
 #include "common/core/TWarteAnzeige.h"
+#include "common/ui/TLangerSchritt.h"
 #include "measure/ui/TMesszeilen.h"
 #include "modbus/core/TPollSteuerung.h"
 #include "modbus/core/TSollwertSchreiber.h"
 
-#include <QApplication>
 #include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -95,13 +95,8 @@ bool TSteuerdateiSchritt::ExcelDateiEinlesenClick() {
     m_TimerPoll.stop();
     m_pollSteuerung.warteAufEnde();
 
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    m_warteAnzeige.zeigeWarteMeldung(
-        QStringLiteral("Einlesen und Prüfen der Excel-Steuerdatei..."));
-    const auto aufraeumen = [&]() {
-        m_warteAnzeige.schliesseWarteMeldung();
-        QApplication::restoreOverrideCursor();
-    };
+    TLangerSchritt schritt(&m_warteAnzeige,
+                           QStringLiteral("Einlesen und Prüfen der Excel-Steuerdatei..."));
     const QString pfad = m_bildschirm.edtExcelDateiname->text();
     try {
         TKatalog neu = KatalogLaden(pfad, &m_meldungen);
@@ -112,18 +107,18 @@ bool TSteuerdateiSchritt::ExcelDateiEinlesenClick() {
         m_schreiber.setPlan(plan);
         m_messzeilen.aufbauen(plan);
     } catch (const TDoppelterEintragFehler& f) {
-        aufraeumen();
+        schritt.beenden();
         m_meldungen.zeigeMeldung(f.text());
         emit beendenAngefordert();
         return false;
     } catch (const TFehler& f) {
-        aufraeumen();
+        schritt.beenden();
         m_meldungen.zeigeMeldung(f.text());
         if (pollLief)
             m_TimerPoll.start();
         return false;
     }
-    aufraeumen();
+    schritt.beenden();
     m_zustand.excelGelesen = true;
     m_bildschirm.anzeigeExcelEingelesen();
     if (!m_zustand.AutomatischLadenUndVerbinden)

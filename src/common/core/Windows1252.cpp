@@ -1,4 +1,4 @@
-#include "settings/core/Windows1252.h"
+#include "common/core/Windows1252.h"
 
 namespace Velmor {
 namespace {

@@ -1,11 +1,11 @@
 #include "measure/ui/TMesszeilen.h"
 
+#include "app/core/Bildschirmskalierung.h"
 #include "app/core/TAppZustand.h"
 #include "app/ui/ScaleControls.h"
 #include "app/ui/THintForm.h"
 #include "app/ui/TMesswerteBildschirm.h"
 #include "app/ui/VelmorWidgets.h"
-#include "common/core/Rundung.h"
 #include "common/core/TMeldungen.h"
 #include "modbus/core/TSollwertSchreiber.h"
 
@@ -122,13 +122,12 @@ TMesszeilen::TSpalte TMesszeilen::spalte(const char* vorlage) const {
 }
 
 void TMesszeilen::skaliere(QWidget* w) const {
-    if (!m_fensterSkaliert)
-        return;
-    const QRect g = w->geometry();
-    w->setGeometry(int(Velmor::rundeGerade(g.x() * m_xF)), int(Velmor::rundeGerade(g.y() * m_yF)),
-                   int(Velmor::rundeGerade(g.width() * m_xF)),
-                   int(Velmor::rundeGerade(g.height() * m_yF)));
-    ScaleControls(w, m_xF, m_yF);
+    if (m_fensterSkaliert)
+        ScaleControlTree(w, m_xF, m_yF);
+}
+
+int TMesszeilen::skaliertY(int y) const {
+    return m_fensterSkaliert ? Velmor::skaliere(y, m_yF) : y;
 }
 
 void TMesszeilen::entferneAlles() {
@@ -172,9 +171,7 @@ void TMesszeilen::ErzeugeMesswertePanels() {
         modul.append(tm);
     }
     QWidget* inhalt = m_bildschirm.pnlScrollboxInhalt;
-    const int hoehe = gesamtPanelHöhe + 50;
-    inhalt->setMinimumHeight(m_fensterSkaliert ? int(Velmor::rundeGerade(hoehe * m_yF)) : hoehe);
-    inhalt->resize(inhalt->width(), inhalt->minimumHeight());
+    inhalt->resize(inhalt->width(), skaliertY(gesamtPanelHöhe + 50));
 }
 
 QFrame* TMesszeilen::CreatePanelFromTemplate(int Nr, const TModulLayout& m) {
@@ -353,8 +350,7 @@ void TMesszeilen::ErzeugeDynamischeZeilen() {
     QFrame* vorlage = m_bildschirm.pnlModulMesswerteVorlage;
     const int n = std::max(m_layout.lese.size(), m_layout.schreib.size());
     const int hoehe = m_vorlageHoehe + TMesswerteLayout::kZeilenHoehe * n + 25;
-    vorlage->resize(vorlage->width(),
-                    m_fensterSkaliert ? int(Velmor::rundeGerade(hoehe * m_yF)) : hoehe);
+    vorlage->resize(vorlage->width(), skaliertY(hoehe));
     vorlage->show();
     vorlage->lower();
     for (const QPointer<QFrame>& p : std::as_const(m_panels)) {

@@ -158,6 +158,7 @@ private:
     QLabel* CreateDualPanelFromTemplate(QWidget* parent, const char* vorlage, int tag, int top,
                                         bool berechnet);
     void skaliere(QWidget* w) const;
+    int skaliertY(int y) const;
     static QWidget* zeilenBehälter(QWidget* panel, int y);
 
     TMesswerteBildschirm& m_bildschirm;

@@ -35,30 +35,50 @@ std::optional<quint8> unitIdAus(const TPollKontext& k) {
         return std::nullopt;
     return quint8(v);
 }
+
+// One value row's request: `lesen` asks the device, `text` turns the registers into the row's
+// text. A failed request leaves the row without a new value and says why in the status.
+template <typename Lesen, typename Text>
+TZeilenErgebnis frageZeile(int tabelle, const TAbfrageZeile& z, quint8 unit, Lesen lesen,
+                           Text text) {
+    TZeilenErgebnis e{tabelle, z.zeilenNr, z.modulNr, std::nullopt,
+                      QString::fromLatin1(TPollDurchlauf::kKeineFehler)};
+    if (z.adr < 0)
+        return e;
+    try {
+        const TRegisterListe regs = lesen(unit, quint16(z.adr));
+        if (!regs.isEmpty())
+            e.wertText = text(regs);
+    } catch (const TFehler& f) {
+        e.status = QStringLiteral("Lesefehler: ") + f.text();
+    }
+    return e;
+}
 } // namespace
 
+std::optional<quint8> TPollDurchlauf::unitId() {
+    const auto unit = unitIdAus(m_kontext);
+    if (!unit)
+        m_abbruchText = QStringLiteral("Die Slave-ID muss zwischen 0 und 255 liegen.");
+    return unit;
+}
+
 TPollDurchlauf::Ende TPollDurchlauf::leseTabelle(const Senke& senke) {
-    const QString keineFehler = QString::fromLatin1(kKeineFehler);
     for (const TAbfrageZeile& z : m_plan.lese) {
         if (gestoppt())
             return Ende::Gestoppt;
         if (z.art == TAbfrageZeile::Art::Wert) {
-            const auto unit = unitIdAus(m_kontext);
-            if (!unit) {
-                m_abbruchText = QStringLiteral("Die Slave-ID muss zwischen 0 und 255 liegen.");
+            const auto unit = unitId();
+            if (!unit)
                 return Ende::Abgebrochen;
-            }
-            TZeilenErgebnis e{1, z.zeilenNr, z.modulNr, std::nullopt, keineFehler};
-            if (z.adr >= 0) {
-                try {
-                    const TRegisterListe regs =
-                        m_client.ReadInputRegisters(*unit, quint16(z.adr), quint16(z.anzReg));
-                    if (!regs.isEmpty())
-                        e.wertText = LeseZeilenText(regs, z.anzReg, z.typ, z.skal);
-                } catch (const TFehler& f) {
-                    e.status = QStringLiteral("Lesefehler: ") + f.text();
-                }
-            }
+            const TZeilenErgebnis e = frageZeile(
+                1, z, *unit,
+                [&](quint8 u, quint16 adr) {
+                    return m_client.ReadInputRegisters(u, adr, quint16(z.anzReg));
+                },
+                [&](const TRegisterListe& regs) {
+                    return LeseZeilenText(regs, z.anzReg, z.typ, z.skal);
+                });
             if (e.wertText)
                 m_angezeigt.insert(z.kennung, *e.wertText);
             senke(e);
@@ -79,27 +99,18 @@ TPollDurchlauf::Ende TPollDurchlauf::leseTabelle(const Senke& senke) {
 }
 
 TPollDurchlauf::Ende TPollDurchlauf::schreibTabelle(const Senke& senke) {
-    const QString keineFehler = QString::fromLatin1(kKeineFehler);
     for (const TAbfrageZeile& z : m_plan.schreib) {
         if (gestoppt())
             return Ende::Gestoppt;
         if (z.art != TAbfrageZeile::Art::Wert)
             continue;
-        const auto unit = unitIdAus(m_kontext);
-        if (!unit) {
-            m_abbruchText = QStringLiteral("Die Slave-ID muss zwischen 0 und 255 liegen.");
+        const auto unit = unitId();
+        if (!unit)
             return Ende::Abgebrochen;
-        }
-        TZeilenErgebnis e{2, z.zeilenNr, z.modulNr, std::nullopt, keineFehler};
-        if (z.adr >= 0) {
-            try {
-                const TRegisterListe regs = m_client.ReadHoldingRegisters(*unit, quint16(z.adr), 1);
-                if (!regs.isEmpty())
-                    e.wertText = SchreibZeilenText(regs.first(), z.skal);
-            } catch (const TFehler& f) {
-                e.status = QStringLiteral("Lesefehler: ") + f.text();
-            }
-        }
+        const TZeilenErgebnis e = frageZeile(
+            2, z, *unit,
+            [&](quint8 u, quint16 adr) { return m_client.ReadHoldingRegisters(u, adr, 1); },
+            [&](const TRegisterListe& regs) { return SchreibZeilenText(regs.first(), z.skal); });
         if (gestoppt())
             return Ende::Gestoppt;
         senke(e);

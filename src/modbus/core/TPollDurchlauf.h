@@ -53,6 +53,8 @@ public:
 
 private:
     bool gestoppt() const;
+    // The unit id for the next request; nullopt (and the reason in abbruchText) above 255.
+    std::optional<quint8> unitId();
     Ende leseTabelle(const Senke& senke);
     Ende schreibTabelle(const Senke& senke);
 

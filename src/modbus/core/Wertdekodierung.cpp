@@ -234,22 +234,22 @@ std::optional<QString> LeseZeilenText(const TRegisterListe& regs, int anzReg, co
     return FormatFixed(v, 8, skal.isEmpty() ? 0 : 1);
 }
 
-QString SchreibZeilenText(quint16 r0, const QString& skal) {
+int SchreibSkalTeiler(const QString& skal) {
     if (skal == u"0,1" || skal == u"* 10")
-        return FormatGeneral(r0 / 10.0);
+        return 10;
     if (skal == u"0,001")
-        return FormatGeneral(r0 / 1000.0);
-    return QString::number(r0);
+        return 1000;
+    return 1;
+}
+
+QString SchreibZeilenText(quint16 r0, const QString& skal) {
+    const int teiler = SchreibSkalTeiler(skal);
+    return teiler == 1 ? QString::number(r0) : FormatGeneral(double(r0) / teiler);
 }
 
 qint64 SollwertZuRegister(qint64 wert, const QString& skal) {
-    qint64 faktor = 1;
-    if (skal == u"0,1" || skal == u"* 10")
-        faktor = 10;
-    else if (skal == u"0,001")
-        faktor = 1000;
     qint64 ergebnis = 0;
-    if (__builtin_mul_overflow(wert, faktor, &ergebnis))
+    if (__builtin_mul_overflow(wert, qint64(SchreibSkalTeiler(skal)), &ergebnis))
         return wert < 0 ? std::numeric_limits<qint64>::min() : std::numeric_limits<qint64>::max();
     return ergebnis;
 }

@@ -24,6 +24,10 @@ double SafeStrToFloat(const QString& S, double Default);
 std::optional<QString> LeseZeilenText(const TRegisterListe& regs, int anzReg, const QString& typ,
                                       const QString& skal);
 
+// How a read-write row shows its register: "0,1" and "* 10" divide by 10, "0,001" by 1000,
+// every other text (compared exactly) shows the register as it is (1).
+int SchreibSkalTeiler(const QString& skal);
+
 // Display text of a read-write row: unsigned R0 shown by its Skal text.
 QString SchreibZeilenText(quint16 r0, const QString& skal);
 

@@ -5,10 +5,10 @@
 #include "common/core/TFehler.h"
 #include "common/core/TMeldungen.h"
 #include "common/core/TWarteAnzeige.h"
+#include "common/ui/TLangerSchritt.h"
 #include "modbus/core/TModbusTCPClient.h"
 #include "modbus/core/TPollSteuerung.h"
 
-#include <QApplication>
 #include <QLineEdit>
 #include <QTimer>
 
@@ -53,15 +53,11 @@ void TVerbindungsSchritte::ConnectClick() {
             throw TFehler(
                 QStringLiteral("Die Portnummer %1 liegt außerhalb des Bereichs 0 bis 65535.")
                     .arg(port));
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        SomeAction(host, quint16(port));
-        try {
+        {
+            TLangerSchritt schritt;
+            SomeAction(host, quint16(port));
             m_client.Connect(host, quint16(port));
-        } catch (...) {
-            QApplication::restoreOverrideCursor();
-            throw;
         }
-        QApplication::restoreOverrideCursor();
         m_bildschirm.AnzeigeVerbindung();
         m_zustand.Verbunden = true;
     } catch (const TFehler& f) {
@@ -108,14 +104,11 @@ void TVerbindungsSchritte::LblGeräteWerteAbrufenClick() {
 }
 
 void TVerbindungsSchritte::ModbusWerteEinlesenClick() {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    m_warteAnzeige.zeigeWarteMeldung(
-        QStringLiteral("Der Abruf der Geräte-Messwerte wird gestartet."));
+    // Wait window and cursor come back on every path.
+    TLangerSchritt schritt(&m_warteAnzeige,
+                           QStringLiteral("Der Abruf der Geräte-Messwerte wird gestartet."));
     m_zustand.modBusWarteMeldung = true;
     ModbusWerteEinlesenASync();
-    // Wait window and cursor come back on every path.
-    m_warteAnzeige.schliesseWarteMeldung();
-    QApplication::restoreOverrideCursor();
 }
 
 void TVerbindungsSchritte::ModbusWerteEinlesenASync() {

@@ -1,7 +1,7 @@
 #include "settings/core/TEinstellungsDatei.h"
 
 #include "common/core/TFehler.h"
-#include "settings/core/Windows1252.h"
+#include "common/core/Windows1252.h"
 
 #include <QDir>
 #include <QFile>
