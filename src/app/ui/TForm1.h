@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/core/Bildschirmskalierung.h"
-#include "app/core/TAppZustand.h"
-#include "app/core/TMausGeschwindigkeit.h"
-#include "app/ui/TFarbPalette.h"
+#include "common/core/Bildschirmskalierung.h"
+#include "common/core/TAppZustand.h"
+#include "common/core/TMausGeschwindigkeit.h"
+#include "common/ui/TFarbPalette.h"
 #include "catalogue/core/TKatalog.h"
 #include "common/core/TWarteAnzeige.h"
 

@@ -1,7 +1,7 @@
 #include "catalogue/ui/TSteuerdateiSchritt.h"
 
-#include "app/core/TAppZustand.h"
-#include "app/ui/TVerbindungsBildschirm.h"
+#include "common/core/TAppZustand.h"
+#include "common/ui/TVerbindungsBildschirm.h"
 #include "catalogue/core/TKatalog.h"
 #include "common/core/TMeldungen.h"
 #include "common/core/TWarteAnzeige.h"

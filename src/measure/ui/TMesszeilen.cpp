@@ -1,11 +1,11 @@
 #include "measure/ui/TMesszeilen.h"
 
-#include "app/core/Bildschirmskalierung.h"
-#include "app/core/TAppZustand.h"
-#include "app/ui/ScaleControls.h"
-#include "app/ui/THintForm.h"
-#include "app/ui/TMesswerteBildschirm.h"
-#include "app/ui/VelmorWidgets.h"
+#include "common/core/Bildschirmskalierung.h"
+#include "common/core/TAppZustand.h"
+#include "common/ui/ScaleControls.h"
+#include "common/ui/THintForm.h"
+#include "measure/ui/TMesswerteBildschirm.h"
+#include "common/ui/VelmorWidgets.h"
 #include "common/core/TMeldungen.h"
 #include "modbus/core/TSollwertSchreiber.h"
 

@@ -1,7 +1,7 @@
 #include "modbus/ui/TVerbindungsSchritte.h"
 
-#include "app/core/TAppZustand.h"
-#include "app/ui/TVerbindungsBildschirm.h"
+#include "common/core/TAppZustand.h"
+#include "common/ui/TVerbindungsBildschirm.h"
 #include "common/core/TFehler.h"
 #include "common/core/TMeldungen.h"
 #include "common/core/TWarteAnzeige.h"

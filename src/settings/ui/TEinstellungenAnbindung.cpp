@@ -1,7 +1,7 @@
 #include "settings/ui/TEinstellungenAnbindung.h"
 
-#include "app/core/TAppZustand.h"
-#include "app/ui/TVerbindungsBildschirm.h"
+#include "common/core/TAppZustand.h"
+#include "common/ui/TVerbindungsBildschirm.h"
 #include "common/core/TFehler.h"
 #include "common/core/TMeldungen.h"
 

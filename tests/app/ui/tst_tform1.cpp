@@ -1,8 +1,8 @@
-#include "app/ui/TDiagrammBildschirm.h"
-#include "app/ui/TDirektsteuerungBildschirm.h"
+#include "diagram/ui/TDiagrammBildschirm.h"
+#include "quickbuttons/ui/TDirektsteuerungBildschirm.h"
 #include "app/ui/TForm1.h"
-#include "app/ui/THintForm.h"
-#include "app/ui/TVerbindungsBildschirm.h"
+#include "common/ui/THintForm.h"
+#include "common/ui/TVerbindungsBildschirm.h"
 #include "common/TTestMeldungen.h"
 #include "common/core/VelmorVersion.h"
 

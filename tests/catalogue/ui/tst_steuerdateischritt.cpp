@@ -2,7 +2,7 @@
 // broken ones without changing anything, and the file field's extension check.
 
 #include "app/ui/TForm1.h"
-#include "app/ui/TVerbindungsBildschirm.h"
+#include "common/ui/TVerbindungsBildschirm.h"
 #include "catalogue/ui/TSteuerdateiSchritt.h"
 #include "common/TTestMeldungen.h"
 #include "measure/ui/TMesszeilen.h"

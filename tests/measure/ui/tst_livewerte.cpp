@@ -2,8 +2,8 @@
 // measurement rows, background passes, writing setpoints, faults of the device.
 
 #include "app/ui/TForm1.h"
-#include "app/ui/TMesswerteBildschirm.h"
-#include "app/ui/TVerbindungsBildschirm.h"
+#include "measure/ui/TMesswerteBildschirm.h"
+#include "common/ui/TVerbindungsBildschirm.h"
 #include "common/TSimProzess.h"
 #include "common/TTestMeldungen.h"
 #include "measure/ui/TMesszeilen.h"

@@ -1,8 +1,8 @@
 // The generated rows of the measurement screen, built from a small catalogue.
 
-#include "app/core/TAppZustand.h"
-#include "app/ui/THintForm.h"
-#include "app/ui/TMesswerteBildschirm.h"
+#include "common/core/TAppZustand.h"
+#include "common/ui/THintForm.h"
+#include "measure/ui/TMesswerteBildschirm.h"
 #include "common/TTestMeldungen.h"
 #include "measure/ui/TMesszeilen.h"
 

@@ -1,4 +1,4 @@
-#include "app/ui/THintForm.h"
+#include "common/ui/THintForm.h"
 
 #include <QKeyEvent>
 #include <QPlainTextEdit>

@@ -1,4 +1,4 @@
-#include "app/core/TMausGeschwindigkeit.h"
+#include "common/core/TMausGeschwindigkeit.h"
 
 #include <cstdlib>
 

@@ -1,4 +1,4 @@
-#include "app/ui/TMesswerteBildschirm.h"
+#include "measure/ui/TMesswerteBildschirm.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ui/TBildschirm.h"
+#include "common/ui/TBildschirm.h"
 
 class QCheckBox;
 class QComboBox;

@@ -1,4 +1,4 @@
-#include "app/ui/TBildschirm.h"
+#include "common/ui/TBildschirm.h"
 
 #include <QResizeEvent>
 

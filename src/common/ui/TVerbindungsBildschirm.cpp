@@ -1,4 +1,4 @@
-#include "app/ui/TVerbindungsBildschirm.h"
+#include "common/ui/TVerbindungsBildschirm.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,5 +1,5 @@
-#include "app/core/Bildschirmskalierung.h"
-#include "app/core/TMausGeschwindigkeit.h"
+#include "common/core/Bildschirmskalierung.h"
+#include "common/core/TMausGeschwindigkeit.h"
 
 #include <QtTest>
 

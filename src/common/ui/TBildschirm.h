@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ui/VelmorWidgets.h"
+#include "common/ui/VelmorWidgets.h"
 
 // One of the five screens of the main window: a panel that fills the client area, laid out
 // with absolute positions for the design size and scaled once at start-up. Side strips,

@@ -1,4 +1,4 @@
-#include "app/ui/TDiagrammBildschirm.h"
+#include "diagram/ui/TDiagrammBildschirm.h"
 
 #include <QComboBox>
 #include <QLineEdit>

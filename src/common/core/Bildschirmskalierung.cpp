@@ -1,4 +1,4 @@
-#include "app/core/Bildschirmskalierung.h"
+#include "common/core/Bildschirmskalierung.h"
 
 #include "common/core/Rundung.h"
 

@@ -1,4 +1,4 @@
-#include "app/ui/TDirektsteuerungBildschirm.h"
+#include "quickbuttons/ui/TDirektsteuerungBildschirm.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -1,6 +1,6 @@
-#include "app/ui/ScaleControls.h"
-#include "app/ui/THintForm.h"
-#include "app/ui/VelmorWidgets.h"
+#include "common/ui/ScaleControls.h"
+#include "common/ui/THintForm.h"
+#include "common/ui/VelmorWidgets.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

@@ -1,7 +1,7 @@
-#include "app/ui/ScaleControls.h"
+#include "common/ui/ScaleControls.h"
 
-#include "app/core/Bildschirmskalierung.h"
-#include "app/ui/VelmorWidgets.h"
+#include "common/core/Bildschirmskalierung.h"
+#include "common/ui/VelmorWidgets.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>

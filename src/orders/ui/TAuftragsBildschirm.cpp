@@ -1,4 +1,4 @@
-#include "app/ui/TAuftragsBildschirm.h"
+#include "orders/ui/TAuftragsBildschirm.h"
 
 #include <QScrollArea>
 

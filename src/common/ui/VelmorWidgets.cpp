@@ -1,4 +1,4 @@
-#include "app/ui/VelmorWidgets.h"
+#include "common/ui/VelmorWidgets.h"
 
 #include <QApplication>
 #include <QMouseEvent>
