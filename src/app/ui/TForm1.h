@@ -1,11 +1,11 @@
 #pragma once
 
+#include "catalogue/core/TKatalog.h"
 #include "common/core/Bildschirmskalierung.h"
 #include "common/core/TAppZustand.h"
 #include "common/core/TMausGeschwindigkeit.h"
-#include "common/ui/TFarbPalette.h"
-#include "catalogue/core/TKatalog.h"
 #include "common/core/TWarteAnzeige.h"
+#include "common/ui/TFarbPalette.h"
 
 #include <QFuture>
 #include <QMainWindow>

@@ -1,11 +1,11 @@
 #include "catalogue/ui/TSteuerdateiSchritt.h"
 
-#include "common/core/TAppZustand.h"
-#include "common/ui/TVerbindungsBildschirm.h"
 #include "catalogue/core/TKatalog.h"
+#include "common/core/TAppZustand.h"
 #include "common/core/TMeldungen.h"
 #include "common/core/TWarteAnzeige.h"
 #include "common/ui/TLangerSchritt.h"
+#include "common/ui/TVerbindungsBildschirm.h"
 #include "measure/ui/TMesszeilen.h"
 #include "modbus/core/TPollSteuerung.h"
 #include "modbus/core/TSollwertSchreiber.h"

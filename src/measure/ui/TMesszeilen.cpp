@@ -2,11 +2,11 @@
 
 #include "common/core/Bildschirmskalierung.h"
 #include "common/core/TAppZustand.h"
+#include "common/core/TMeldungen.h"
 #include "common/ui/ScaleControls.h"
 #include "common/ui/THintForm.h"
-#include "measure/ui/TMesswerteBildschirm.h"
 #include "common/ui/VelmorWidgets.h"
-#include "common/core/TMeldungen.h"
+#include "measure/ui/TMesswerteBildschirm.h"
 #include "modbus/core/TSollwertSchreiber.h"
 
 #include <QApplication>

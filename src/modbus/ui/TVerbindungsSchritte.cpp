@@ -1,11 +1,11 @@
 #include "modbus/ui/TVerbindungsSchritte.h"
 
 #include "common/core/TAppZustand.h"
-#include "common/ui/TVerbindungsBildschirm.h"
 #include "common/core/TFehler.h"
 #include "common/core/TMeldungen.h"
 #include "common/core/TWarteAnzeige.h"
 #include "common/ui/TLangerSchritt.h"
+#include "common/ui/TVerbindungsBildschirm.h"
 #include "modbus/core/TModbusTCPClient.h"
 #include "modbus/core/TPollSteuerung.h"
 

@@ -1,9 +1,9 @@
 #include "settings/ui/TEinstellungenAnbindung.h"
 
 #include "common/core/TAppZustand.h"
-#include "common/ui/TVerbindungsBildschirm.h"
 #include "common/core/TFehler.h"
 #include "common/core/TMeldungen.h"
+#include "common/ui/TVerbindungsBildschirm.h"
 
 #include <QCheckBox>
 #include <QComboBox>

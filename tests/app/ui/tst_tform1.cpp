@@ -1,10 +1,10 @@
-#include "diagram/ui/TDiagrammBildschirm.h"
-#include "quickbuttons/ui/TDirektsteuerungBildschirm.h"
 #include "app/ui/TForm1.h"
-#include "common/ui/THintForm.h"
-#include "common/ui/TVerbindungsBildschirm.h"
 #include "common/TTestMeldungen.h"
 #include "common/core/VelmorVersion.h"
+#include "common/ui/THintForm.h"
+#include "common/ui/TVerbindungsBildschirm.h"
+#include "diagram/ui/TDiagrammBildschirm.h"
+#include "quickbuttons/ui/TDirektsteuerungBildschirm.h"
 
 #include <QTemporaryDir>
 #include <QTimer>

@@ -2,9 +2,9 @@
 // broken ones without changing anything, and the file field's extension check.
 
 #include "app/ui/TForm1.h"
-#include "common/ui/TVerbindungsBildschirm.h"
 #include "catalogue/ui/TSteuerdateiSchritt.h"
 #include "common/TTestMeldungen.h"
+#include "common/ui/TVerbindungsBildschirm.h"
 #include "measure/ui/TMesszeilen.h"
 
 #include <QLabel>

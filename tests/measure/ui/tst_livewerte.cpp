@@ -2,10 +2,10 @@
 // measurement rows, background passes, writing setpoints, faults of the device.
 
 #include "app/ui/TForm1.h"
-#include "measure/ui/TMesswerteBildschirm.h"
-#include "common/ui/TVerbindungsBildschirm.h"
 #include "common/TSimProzess.h"
 #include "common/TTestMeldungen.h"
+#include "common/ui/TVerbindungsBildschirm.h"
+#include "measure/ui/TMesswerteBildschirm.h"
 #include "measure/ui/TMesszeilen.h"
 #include "modbus/core/TModbusTCPClient.h"
 #include "modbus/core/TPollSteuerung.h"

@@ -1,9 +1,9 @@
 // The generated rows of the measurement screen, built from a small catalogue.
 
+#include "common/TTestMeldungen.h"
 #include "common/core/TAppZustand.h"
 #include "common/ui/THintForm.h"
 #include "measure/ui/TMesswerteBildschirm.h"
-#include "common/TTestMeldungen.h"
 #include "measure/ui/TMesszeilen.h"
 
 #include <QCheckBox>

@@ -2,8 +2,8 @@
 // written back unchanged at the end, and written on the changes it records.
 
 #include "app/ui/TForm1.h"
-#include "common/ui/TVerbindungsBildschirm.h"
 #include "common/TTestMeldungen.h"
+#include "common/ui/TVerbindungsBildschirm.h"
 #include "settings/core/TEinstellungsDatei.h"
 #include "settings/ui/TEinstellungenAnbindung.h"
 
