@@ -5,6 +5,7 @@
 #include "catalogue/ui/TSteuerdateiSchritt.h"
 #include "common/core/TFehler.h"
 #include "common/core/TMeldungen.h"
+#include "common/core/TPollPause.h"
 #include "common/core/VelmorVersion.h"
 #include "common/ui/ScaleControls.h"
 #include "common/ui/THintForm.h"
@@ -559,53 +560,14 @@ void TForm1::TimerMausBewegungTimer() {
 
 void TForm1::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {
     // The poll timer must not fire while a key is handled.
-    QTimer* poll = FTimer.TimerPoll;
-    const bool pollAn = poll && poll->isActive();
-    if (poll)
-        poll->stop();
-
-    const TBildschirmArt art = aktuellerBildschirm();
-    if (art == TBildschirmArt::Messwerte) {
-        QScrollBar* leiste = FMesswerte->ScrollBox2->verticalScrollBar();
-        const int seite = FMesswerte->ScrollBox2->viewport()->height();
-        switch (key) {
-        case Qt::Key_PageUp:
-            leiste->setValue(leiste->value() - seite);
-            break;
-        case Qt::Key_PageDown:
-            leiste->setValue(leiste->value() + seite);
-            break;
-        case Qt::Key_End:
-            leiste->setValue(leiste->maximum());
-            break;
-        case Qt::Key_Home:
-            leiste->setValue(0);
-            break;
-        case Qt::Key_Up:
-            leiste->setValue(leiste->value() - 35);
-            break;
-        case Qt::Key_Down:
-            leiste->setValue(leiste->value() + 35);
-            break;
-        default:
+    TPollPause pause(FTimer.TimerPoll);
+    const QList<TBildschirm*> bildschirme{FVerbindung, FMesswerte, FDiagramme, FDirektsteuerung,
+                                          FAuftraege};
+    for (TBildschirm* b : bildschirme)
+        if (b && b->isVisible()) {
+            b->tasteGedrueckt(key, modifiers);
             break;
         }
-    }
-    if (art == TBildschirmArt::Diagramme) {
-        const bool alt = modifiers & Qt::AltModifier;
-        if (key == Qt::Key_Left || key == Qt::Key_Right) {
-            const bool links = key == Qt::Key_Left;
-            if (alt)
-                FDiagramme->zoomPerTaste(links);
-            else
-                FDiagramme->scrollePerTaste(links ? -200 : 200);
-        }
-        if ((modifiers & Qt::ShiftModifier) && (modifiers & Qt::ControlModifier))
-            FDiagramme->legendeUmschalten();
-    }
-
-    if (pollAn)
-        poll->start();
 }
 
 void TForm1::FormKeyPress(int key) {

@@ -23,6 +23,14 @@ public:
     // The label that shows "(" + device name + ")" next to the heading; null if none.
     QLabel* geräteLabel() const { return FGeräteLabel; }
 
+    // The window's key preview hands each key to the screen that is shown, before the
+    // control with the focus sees it. Returns true when the screen used the key.
+    virtual bool tasteGedrueckt(int key, Qt::KeyboardModifiers modifiers) {
+        Q_UNUSED(key);
+        Q_UNUSED(modifiers);
+        return false;
+    }
+
     static QColor leistenBlau();
     static QColor leistenOrange();
     static QColor hintergrund();

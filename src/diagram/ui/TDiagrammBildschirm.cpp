@@ -189,3 +189,20 @@ void TDiagrammBildschirm::legendeUmschalten() {
 void TDiagrammBildschirm::DiagrammZoomAnpassen() {
     emit zoomGeaendert(XZoom);
 }
+
+bool TDiagrammBildschirm::tasteGedrueckt(int key, Qt::KeyboardModifiers modifiers) {
+    bool benutzt = false;
+    if (key == Qt::Key_Left || key == Qt::Key_Right) {
+        const bool links = key == Qt::Key_Left;
+        if (modifiers & Qt::AltModifier)
+            zoomPerTaste(links);
+        else
+            scrollePerTaste(links ? -200 : 200);
+        benutzt = true;
+    }
+    if ((modifiers & Qt::ShiftModifier) && (modifiers & Qt::ControlModifier)) {
+        legendeUmschalten();
+        benutzt = true;
+    }
+    return benutzt;
+}

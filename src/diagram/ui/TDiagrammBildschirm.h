@@ -12,6 +12,9 @@ class QScrollArea;
 class TDiagrammBildschirm : public TBildschirm {
     Q_OBJECT
 public:
+    // Alt + arrows zoom, arrows scroll, Ctrl + Shift shows or hides the legend.
+    bool tasteGedrueckt(int key, Qt::KeyboardModifiers modifiers) override;
+
     explicit TDiagrammBildschirm(QWidget* parent = nullptr);
 
     // Horizontal zoom of the drawing.

@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 
 using namespace Velmor;
 
@@ -104,4 +105,31 @@ TMesswerteBildschirm::TMesswerteBildschirm(QWidget* parent)
 
 QWidget* TMesswerteBildschirm::vorlage(const QString& name) const {
     return pnlModulMesswerteVorlage->findChild<QWidget*>(name, Qt::FindDirectChildrenOnly);
+}
+
+bool TMesswerteBildschirm::tasteGedrueckt(int key, Qt::KeyboardModifiers) {
+    QScrollBar* leiste = ScrollBox2->verticalScrollBar();
+    const int seite = ScrollBox2->viewport()->height();
+    switch (key) {
+    case Qt::Key_PageUp:
+        leiste->setValue(leiste->value() - seite);
+        return true;
+    case Qt::Key_PageDown:
+        leiste->setValue(leiste->value() + seite);
+        return true;
+    case Qt::Key_End:
+        leiste->setValue(leiste->maximum());
+        return true;
+    case Qt::Key_Home:
+        leiste->setValue(0);
+        return true;
+    case Qt::Key_Up:
+        leiste->setValue(leiste->value() - 35);
+        return true;
+    case Qt::Key_Down:
+        leiste->setValue(leiste->value() + 35);
+        return true;
+    default:
+        return false;
+    }
 }

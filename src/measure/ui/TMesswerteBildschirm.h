@@ -10,6 +10,9 @@ class QScrollArea;
 class TMesswerteBildschirm : public TBildschirm {
     Q_OBJECT
 public:
+    // Page, Home/End and arrow keys scroll the rows.
+    bool tasteGedrueckt(int key, Qt::KeyboardModifiers modifiers) override;
+
     explicit TMesswerteBildschirm(QWidget* parent = nullptr);
 
     QScrollArea* ScrollBox2;
