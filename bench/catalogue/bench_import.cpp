@@ -2,8 +2,8 @@
 // .xls, next to a baseline measured in the same run: the time just to get at the raw sheet
 // data (inflate the .xlsx parts; open the .xls with the library and fetch every cell).
 
-#include "catalogue/XlsxTestDatei.h"
 #include "catalogue/core/TKatalog.h"
+#include "common/GrosseSteuerdatei.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -20,57 +20,7 @@
 
 namespace {
 
-constexpr int kModule = 20;
-constexpr int kJeModul = 50;
 constexpr int kLaeufe = 15;
-
-XlsxTest::Blatt blatt(bool lesen) {
-    const QStringList spalten =
-        lesen
-            ? QStringList{"Nr",   "Adr",  "AnzReg", "Bezeichnung", "Typ",       "min",     "max",
-                          "Einh", "Skal", "Bem1",   "Bem2",        "abVersion", "Kennung", "Formel"}
-            : QStringList{"Nr",   "Adr",  "Bezeichnung", "Typ",       "min",    "max",
-                          "Einh", "Skal", "Bem",         "abVersion", "Kennung"};
-    XlsxTest::Blatt b{lesen ? QStringLiteral("LeseRegister")
-                            : QStringLiteral("LeseSchreibRegister"),
-                      {XlsxTest::texte(spalten)}};
-    const int bez = int(spalten.indexOf("Bezeichnung"));
-    int n = 0;
-    for (int m = 1; m <= kModule; ++m) {
-        QVariantList kopf(spalten.size());
-        kopf[bez] = QStringLiteral("Modul %1").arg(m);
-        b.zeilen << kopf;
-        for (int j = 0; j < kJeModul; ++j) {
-            ++n;
-            QVariantList z(spalten.size());
-            const auto setze = [&](const char* s, const QVariant& v) {
-                z[spalten.indexOf(QLatin1String(s))] = v;
-            };
-            setze("Nr", n);
-            setze("Adr", n);
-            setze("Bezeichnung",
-                  (lesen ? QStringLiteral("Messwert %1") : QStringLiteral("Sollwert %1")).arg(n));
-            setze("Typ", QStringLiteral("int16"));
-            setze("min", 0);
-            setze("max", 100);
-            setze("Einh", QStringLiteral("°C"));
-            setze("Skal", 0.1);
-            setze("abVersion", QStringLiteral("V1.0"));
-            setze("Kennung", (lesen ? QStringLiteral("L%1") : QStringLiteral("S%1")).arg(n));
-            if (lesen) {
-                setze("AnzReg", 1);
-                setze("Bem1", QStringLiteral("Erläuterung zu Wert %1\nzweite Zeile").arg(n));
-            } else {
-                setze("Bem", QStringLiteral("0 Aus\n1 Ein"));
-            }
-            b.zeilen << z;
-        }
-    }
-    QVariantList ende(spalten.size());
-    ende[bez] = QStringLiteral("Ende");
-    b.zeilen << ende;
-    return b;
-}
 
 double medianMs(const std::function<void()>& f) {
     QList<double> zeiten;
@@ -136,7 +86,8 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QTemporaryDir tmp;
     const QString xlsx = tmp.filePath("katalog_1000.xlsx");
-    if (!XlsxTest::schreibeXlsx(xlsx, {blatt(true), blatt(false)})) {
+    if (!XlsxTest::schreibeXlsx(
+            xlsx, {GrosseSteuerdatei::blatt(true), GrosseSteuerdatei::blatt(false)})) {
         std::fprintf(stderr, "cannot write %s\n", qPrintable(xlsx));
         return 1;
     }

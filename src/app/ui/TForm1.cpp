@@ -196,7 +196,9 @@ void TForm1::erzeugeTimer() {
     FTimer.TimerPoll = neuerTimer(this, "TimerPoll", 5000, false);
     FTimer.TimerAufzeichnung = neuerTimer(this, "TimerAufzeichnung", 30000, false);
     FTimer.timerSekundenUhr = neuerTimer(this, "timerSekundenUhr", 1000, false);
-    FTimer.TimerMausBewegung = neuerTimer(this, "TimerMausBewegung", 20, true);
+    // The mouse-speed sampler asks the display for the cursor 50 times a second; only the
+    // diagram uses its figures, so it runs while the diagram screen is shown.
+    FTimer.TimerMausBewegung = neuerTimer(this, "TimerMausBewegung", 20, false);
     FTimer.TimerAutomDatenSpeicherung = neuerTimer(this, "TimerAutomDatenSpeicherung", 700, false);
     FTimer.TimerDiagrammHinweis = neuerTimer(this, "TimerDiagrammHinweis", 1000, true);
     FTimer.TimerUhrzeit = neuerTimer(this, "TimerUhrzeit", 1000, false);
@@ -456,6 +458,12 @@ void TForm1::zeigeBildschirm(TBildschirm* ziel, const QString& ueberschrift) {
     ziel->raise();
     FUeberschrift->setText(ueberschrift);
     FUeberschrift->raise();
+    if (FTimer.TimerMausBewegung) {
+        if (ziel == FDiagramme)
+            FTimer.TimerMausBewegung->start();
+        else
+            FTimer.TimerMausBewegung->stop();
+    }
     emit bildschirmGewechselt(aktuellerBildschirm());
 }
 

@@ -173,6 +173,10 @@ void TestTForm1::verweigertOhneDreiSchritte() {
     }
     // Only a shown measurement screen starts polling.
     QCOMPARE(FForm->timer().TimerPoll->isActive(), erlaubt && ziel == Art::Messwerte);
+    // The mouse-speed sampler wakes the program only while the diagram is shown.
+    QCOMPARE(FForm->timer().TimerMausBewegung->isActive(), erlaubt && ziel == Art::Diagramme);
+    FForm->zeigeVerbindungsBildschirm();
+    QVERIFY(!FForm->timer().TimerMausBewegung->isActive());
 }
 
 void TestTForm1::altLinksDreimalZoomt() {

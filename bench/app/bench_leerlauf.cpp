@@ -1,0 +1,198 @@
+// What an untouched station costs while it polls: CPU time per minute, wake-ups per second
+// and resident memory, side by side with a baseline measured in the same run (an empty
+// window with no timers). The program runs in this process against velmor-sim, loads its
+// control file and connects automatically, then sits on one screen for the measuring time.
+//   bench_leerlauf [--sekunden N]          (default 60 s per case)
+// Run under Xvfb to include the display server's round trips (scripts/bench does).
+// Goals: example file at most 0.5 % of one core, 1000 + 1000 rows at most 1.5 %, RSS flat.
+
+#include "app/ui/TForm1.h"
+#include "common/GrosseSteuerdatei.h"
+#include "common/TTestMeldungen.h"
+#include "common/core/DeutscheRegion.h"
+#include "settings/core/TEinstellungsDatei.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMainWindow>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <atomic>
+#include <cstdio>
+#include <functional>
+#include <sys/resource.h>
+
+namespace {
+
+// Counts the timer events the whole program handles: each one is a wake-up of the loop.
+class TWeckZaehler : public QObject {
+public:
+    std::atomic<long> anzahl{0};
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Timer)
+            ++anzahl;
+        return QObject::eventFilter(o, e);
+    }
+};
+
+struct TProbe {
+    double cpuSekunden = 0;
+    long kontextwechsel = 0;
+    long rssKb = 0;
+};
+
+long rssKb() {
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& z : f.readAll().split('\n'))
+        if (z.startsWith("VmRSS:"))
+            return z.mid(6).trimmed().split(' ').value(0).toLong();
+    return 0;
+}
+
+TProbe probe() {
+    rusage r{};
+    getrusage(RUSAGE_SELF, &r);
+    TProbe p;
+    p.cpuSekunden = double(r.ru_utime.tv_sec + r.ru_stime.tv_sec) +
+                    double(r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1e6;
+    p.kontextwechsel = r.ru_nvcsw + r.ru_nivcsw;
+    p.rssKb = rssKb();
+    return p;
+}
+
+void warte(int ms) {
+    QEventLoop schleife;
+    QTimer::singleShot(ms, &schleife, &QEventLoop::quit);
+    schleife.exec();
+}
+
+bool warteBis(const std::function<bool()>& bedingung, int ms) {
+    QElapsedTimer uhr;
+    uhr.start();
+    while (!bedingung() && uhr.elapsed() < ms)
+        warte(50);
+    return bedingung();
+}
+
+void messe(const char* name, int sekunden, TWeckZaehler& zaehler) {
+    const TProbe a = probe();
+    const long weckA = zaehler.anzahl;
+    warte(sekunden * 1000);
+    const TProbe b = probe();
+    const double cpu = b.cpuSekunden - a.cpuSekunden;
+    std::printf("%-34s CPU %6.3f s/min (%5.2f %% of one core)  timer events %6.1f/s  "
+                "context switches %6.1f/s  RSS %7.1f MB (%+6.2f MB)\n",
+                name, cpu * 60.0 / sekunden, cpu * 100.0 / sekunden,
+                double(zaehler.anzahl - weckA) / sekunden,
+                double(b.kontextwechsel - a.kontextwechsel) / sekunden, double(b.rssKb) / 1024.0,
+                double(b.rssKb - a.rssKb) / 1024.0);
+    std::fflush(stdout);
+}
+
+// One simulator process on a free port for one control file.
+class TSimulator {
+public:
+    explicit TSimulator(const QString& steuerdatei) {
+        m_p.start(QStringLiteral(VELMOR_SIM_EXE), {QStringLiteral("--control-file"), steuerdatei,
+                                                   QStringLiteral("--port"), QStringLiteral("0")});
+        static const QRegularExpression bereit(QStringLiteral("Port (\\d+)"));
+        QByteArray ausgabe;
+        QElapsedTimer uhr;
+        uhr.start();
+        while (uhr.elapsed() < 10000 && m_p.state() != QProcess::NotRunning) {
+            m_p.waitForReadyRead(200);
+            ausgabe += m_p.readAllStandardOutput();
+            const auto t = bereit.match(QString::fromUtf8(ausgabe));
+            if (t.hasMatch()) {
+                port = t.captured(1).toUShort();
+                return;
+            }
+        }
+    }
+    ~TSimulator() {
+        m_p.kill();
+        m_p.waitForFinished();
+    }
+    quint16 port = 0;
+
+private:
+    QProcess m_p;
+};
+
+void station(const char* name, const QString& steuerdatei, int sekunden, TWeckZaehler& zaehler) {
+    TSimulator sim(steuerdatei);
+    if (!sim.port) {
+        std::printf("%s: Simulator startet nicht\n", name);
+        return;
+    }
+    QTemporaryDir ordner;
+    TEinstellungen e;
+    e.excelDateiname = steuerdatei;
+    e.IP = QStringLiteral("127.0.0.1");
+    e.Port = QString::number(sim.port);
+    e.AutomatischLadenUndVerbinden = true;
+    e.automDatenSpeicherUhrzeit = QStringLiteral("ni");
+    e.geräte.Ger[0].name = QStringLiteral("Wärmepumpe Simulator");
+    e.geräte.Ger[0].excelDateiname = e.excelDateiname;
+    e.geräte.Ger[0].slaveNr = QStringLiteral("1");
+    e.geräte.Ger[0].IP = e.IP;
+    e.geräte.Ger[0].Port = e.Port;
+    e.geräte.VorhandeneGeräte = 1;
+    e.GeräteAnfangsItemText = e.geräte.Ger[0].name;
+    TEinstellungsDatei::schreiben(ordner.filePath(TEinstellungsDatei::dateiname()), e);
+
+    TTestMeldungen meldungen;
+    TForm1 form(ordner.path(), &meldungen);
+    form.show();
+    if (!warteBis([&] { return form.zustand().dreiSchritteErledigt(); }, 60000)) {
+        std::printf("%s: keine Verbindung (%s)\n", name, qPrintable(meldungen.meldungen.join('|')));
+        return;
+    }
+    // The first passes and the screen's first paint are over before measuring.
+    warte(6000);
+    form.MesswerteBildschirm_Zeigen();
+    warte(1000);
+    messe(qPrintable(QStringLiteral("%1, Messwerte").arg(QLatin1String(name))), sekunden, zaehler);
+    form.DiagrammeBildschirmZeigen();
+    warte(1000);
+    messe(qPrintable(QStringLiteral("%1, Diagramm").arg(QLatin1String(name))), sekunden, zaehler);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    Velmor::setzeDeutscheRegion();
+    int sekunden = 60;
+    const QStringList args = app.arguments();
+    if (const auto i = args.indexOf(QStringLiteral("--sekunden")); i >= 0)
+        sekunden = qMax(1, args.value(i + 1).toInt());
+
+    TWeckZaehler zaehler;
+    app.installEventFilter(&zaehler);
+
+    {
+        QMainWindow leer;
+        leer.resize(1280, 1024);
+        leer.show();
+        warte(1000);
+        messe("Baseline: leeres Fenster", sekunden, zaehler);
+    }
+
+    station("(a) Beispieldatei", QStringLiteral(VELMOR_SOURCE_DIR "/examples/waermepumpe.xlsx"),
+            sekunden, zaehler);
+
+    QTemporaryDir tmp;
+    const QString gross = tmp.filePath(QStringLiteral("katalog_1000.xlsx"));
+    if (GrosseSteuerdatei::schreibe(gross))
+        station("(b) 1000 + 1000 Zeilen", gross, sekunden, zaehler);
+    return 0;
+}
