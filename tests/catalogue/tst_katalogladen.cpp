@@ -188,15 +188,15 @@ void TestKatalogLaden::aufbau_data() {
         << kLesen << QStringList{"||Temperaturen", "||Ende"}
         << "Das Modul 2 „Zustände“ (Tabellenblatt LeseRegister, Zeile 7) fehlt auf dem "
            "Tabellenblatt LeseSchreibRegister.";
-    QTest::newRow("read-write module missing on the read sheet")
+    // Modules pair by position; the read-write sheet may have more of them (they get panels
+    // of their own with read-write rows only) and may name them differently.
+    QTest::newRow("extra read-write module is taken")
         << QStringList{"||Temperaturen", "int16|A|a|1"}
-        << QStringList{"||Temperaturen", "||Zustände", "int16|S|Soll|5"}
-        << "Das Modul 2 „Zustände“ (Tabellenblatt LeseSchreibRegister, Zeile 2) fehlt auf dem "
-           "Tabellenblatt LeseRegister.";
-    QTest::newRow("modules in another order")
-        << kLesen << QStringList{"||Zustände", "||Temperaturen", "||Ende"}
-        << "Das Modul 1 heißt auf dem Tabellenblatt LeseRegister „Temperaturen“ (Zeile 3), auf "
-           "dem Tabellenblatt LeseSchreibRegister aber „Zustände“ (Zeile 1).";
+        << QStringList{"||Temperaturen", "||Zustände", "int16|S|Soll|5"} << "";
+    QTest::newRow("modules named differently pair by position")
+        << kLesen << QStringList{"||Zustände", "||Temperaturen", "||Ende"} << "";
+    QTest::newRow("modules pair by position, not by name, with letter case and blanks")
+        << kLesen << QStringList{"||TEMPERATUREN ", "||Andere", "int16|S|Soll|5", "||Ende"} << "";
 
     for (const char* adr : {"", "abc", "-1", "65536", "1,5", "0x10", "99999999999", " 7"}) {
         QTest::addRow("Adr '%s'", adr)

@@ -1,9 +1,7 @@
 #include "catalogue/core/ExcelImport.h"
-#include "common/TTestMeldungen.h"
 #include "common/TTestModbusServer.h"
 #include "modbus/core/TModbusTCPClient.h"
 #include "modbus/core/TPollSteuerung.h"
-#include "modbus/core/TSollwertSchreiber.h"
 
 #include <QSignalSpy>
 #include <QTimer>
@@ -111,19 +109,6 @@ struct TPollAufbau {
     }
 };
 
-// The write routine with its own client (connected when a port is given) and poll timer.
-struct TSchreibAufbau {
-    TModbusTCPClient client;
-    TTestMeldungen meldungen;
-    QTimer timerPoll;
-    std::atomic<int> unit{1};
-    TSollwertSchreiber schreiber{client, meldungen, timerPoll, unit};
-    TSchreibAufbau(quint16 port, std::shared_ptr<const TAbfragePlan> plan) {
-        if (port)
-            client.Connect(QStringLiteral("127.0.0.1"), port);
-        schreiber.setPlan(std::move(plan));
-    }
-};
 } // namespace
 
 class TestPollDurchlauf : public QObject {
@@ -227,58 +212,6 @@ private slots:
         QTest::qWait(50); // deliver whatever the worker posted
         QCOMPARE(ergebnisse.count(), 0);
         QCOMPARE(ende.count(), 0);
-    }
-
-    void writeScalesBackAsTheRowShows_data() {
-        QTest::addColumn<QString>("kennung");
-        QTest::addColumn<int>("eingabe");
-        QTest::addColumn<int>("adr");
-        QTest::addColumn<int>("registerWert");
-        QTest::newRow("0,1 multiplies by 10") << "SOLL_HK" << 45 << 100 << 450;
-        QTest::newRow("* 10 multiplies by 10") << "HYST" << 45 << 101 << 450;
-        QTest::newRow("0,001 multiplies by 1000") << "DURCHFL" << 45 << 102 << 45000;
-        QTest::newRow("2 writes unchanged") << "FAKTOR" << 45 << 103 << 45;
-        QTest::newRow("no Skal writes unchanged") << "MODUS" << 45 << 104 << 45;
-    }
-    void writeScalesBackAsTheRowShows() {
-        QFETCH(QString, kennung);
-        QFETCH(int, eingabe);
-        QFETCH(int, adr);
-        QFETCH(int, registerWert);
-        TSchreibAufbau a(server->port(), plan);
-        a.timerPoll.start(5000);
-        QVERIFY(a.schreiber.NeuenWertUebernehmen(kennung, eingabe));
-        QCOMPARE(int(server->register_(QModbusDataUnit::HoldingRegisters, adr, 1).value(0)),
-                 registerWert);
-        QVERIFY(!a.timerPoll.isActive()); // the caller switches it on again
-        QVERIFY(a.meldungen.meldungen.isEmpty());
-    }
-
-    void writeRefusals_data() {
-        QTest::addColumn<QString>("kennung");
-        QTest::addColumn<int>("eingabe");
-        QTest::addColumn<QString>("meldungBeginn");
-        QTest::newRow("negative value") << "MODUS" << -5 << "Write Fehler: ";
-        QTest::newRow("above 65535 after scaling") << "DURCHFL" << 70 << "Write Fehler: ";
-        QTest::newRow("unknown Kennung") << "GIBTSNICHT" << 1 << "Ungültige Adresse";
-    }
-    void writeRefusals() {
-        QFETCH(QString, kennung);
-        QFETCH(int, eingabe);
-        QFETCH(QString, meldungBeginn);
-        TSchreibAufbau a(server->port(), plan);
-        QVERIFY(!a.schreiber.NeuenWertUebernehmen(kennung, eingabe));
-        QCOMPARE(a.meldungen.meldungen.size(), 1);
-        QVERIFY2(a.meldungen.meldungen.first().startsWith(meldungBeginn),
-                 qPrintable(a.meldungen.meldungen.first()));
-        QVERIFY(a.timerPoll.isActive()); // polling resumes after a refused write
-        QCOMPARE(int(server->register_(QModbusDataUnit::HoldingRegisters, 104, 1).value(0)), 2);
-    }
-
-    void writeWithoutConnection() {
-        TSchreibAufbau a(0, plan); // not connected
-        QVERIFY(!a.schreiber.NeuenWertUebernehmen(QStringLiteral("MODUS"), 1));
-        QCOMPARE(a.meldungen.meldungen, QStringList{QStringLiteral("Nicht verbunden")});
     }
 };
 

@@ -235,6 +235,8 @@ void TForm1::FormCreate() {
 
     // 7. Scroll boxes of the rows and of the orders.
     scrollBoxEinrichten(FMesswerte->ScrollBox2);
+    // A window smaller than the screen it was scaled for still reaches every column.
+    FMesswerte->ScrollBox2->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scrollBoxEinrichten(FAuftraege->ScrollBox3);
 
     // 8. Connection fields from device entry 0 (still empty); the settings file overwrites.
@@ -266,7 +268,6 @@ void TForm1::FormCreate() {
     // 18.-20. Alarm list, device table, settings file, SMS credentials.
     //         [alarms, SMS credentials plug in here]
     FEinstellungen->EinstellungenLesen();
-    FPollSteuerung->setSlaveText(FVerbindung->edtSlaveNr->text());
 
     // 21. Automatic data saving runs unless its time is "never". [diagram files decide]
     if (FEinstellungen->einstellungen().automDatenSpeicherUhrzeit != QLatin1String("ni"))
@@ -334,8 +335,7 @@ void TForm1::FormCreate() {
 
 void TForm1::erzeugeMesswerteTeile() {
     FPollSteuerung = std::make_unique<TPollSteuerung>(*FClient, FZustand.FAppClosing);
-    FSchreiber = std::make_unique<TSollwertSchreiber>(*FClient, *FMeldungen, *FTimer.TimerPoll,
-                                                      FPollSteuerung->unitId());
+    FSchreiber = std::make_unique<TSollwertSchreiber>(*FClient, FPollSteuerung->unitId());
     FMesszeilen = new TMesszeilen(*FMesswerte, FZustand, *FMeldungen, *FLangerHinweis, this);
     FMesszeilen->setFarben(FFarben.clGelbBeschreibbar, FFarben.clWertGeändert,
                            QList<QColor>(FFarben.panFarbe.begin() + 1, FFarben.panFarbe.end()));
@@ -355,6 +355,11 @@ void TForm1::erzeugeMesswerteTeile() {
 
     connect(FPollSteuerung.get(), &TPollSteuerung::ergebnisse, FMesszeilen,
             &TMesszeilen::zeigeErgebnisse);
+    connect(FPollSteuerung.get(), &TPollSteuerung::durchlaufBeendet, FMesszeilen,
+            [this](TPollDurchlauf::Ende ende) {
+                if (ende == TPollDurchlauf::Ende::Vollstaendig && !FZustand.FAppClosing.load())
+                    FMesszeilen->durchlaufAbgeschlossen();
+            });
     connect(FMesszeilen, &TMesszeilen::statusMeldung, FVerbindung->lblStatusMeldungen,
             &QLabel::setText);
     const auto statusLeiste = [this](const QString& text) {
@@ -378,9 +383,7 @@ void TForm1::erzeugeMesswerteTeile() {
             &TEinstellungenAnbindung::steuerdateiGeaendert);
     connect(FEinstellungen, &TEinstellungenAnbindung::slaveGeaendert, FPollSteuerung.get(),
             &TPollSteuerung::setSlaveText);
-    // A repeated identifier in the control file ends the program in the orderly way.
-    connect(FSteuerdatei, &TSteuerdateiSchritt::beendenAngefordert, this,
-            [this]() { QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection); });
+    FVerbindungsSchritte->setVerbindungsDaten(&FEinstellungen->verbindungsDaten());
 }
 
 // Start-up with automatic start: load, connect, start polling, show the measurement screen.
@@ -528,6 +531,20 @@ void TForm1::auftragsBildschirmzeigen() {
     zeigeBildschirm(FAuftraege, QStringLiteral("Aufträge"));
     FAuftraege->pnlScrollBoxInhalt3->resize(FAuftraege->pnlScrollBoxInhalt3->width(),
                                             FAuftraege->ScrollBox3->viewport()->height());
+}
+
+void TForm1::zeigeBildschirmNachName(const QString& name) {
+    HideLongHint();
+    if (name == QLatin1String("verbindung"))
+        zeigeVerbindungsBildschirm();
+    else if (name == QLatin1String("messwerte"))
+        MesswerteBildschirm_Zeigen();
+    else if (name == QLatin1String("diagramm"))
+        DiagrammeBildschirmZeigen();
+    else if (name == QLatin1String("direktsteuerung"))
+        BildschirmDirektsteuerungZeigen();
+    else if (name == QLatin1String("auftraege"))
+        auftragsBildschirmzeigen();
 }
 
 void TForm1::fehlermeldung() {

@@ -99,6 +99,9 @@ public:
     bool DiagrammeBildschirmZeigen();
     void BildschirmDirektsteuerungZeigen();
     void auftragsBildschirmzeigen();
+    // Shows a screen by its short name ("verbindung", "messwerte", "diagramm",
+    // "direktsteuerung", "auftraege"), as its menu entry would.
+    void zeigeBildschirmNachName(const QString& name);
     void fehlermeldung();
     void BegruessungSchliessen();
 

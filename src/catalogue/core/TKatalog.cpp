@@ -159,31 +159,17 @@ void prüfeKatalogAufbau(const TKatalog& katalog) {
     // read sheet alone gives the modules.
     if (schreiben.isEmpty())
         return;
-    const auto fehlt = [](int m, const TModulKopf& kopf, const QString& blatt,
-                          const QString& anderesBlatt) {
-        return TFehler(QStringLiteral("Das Modul %1 „%2“ (Tabellenblatt %3, Zeile %4) fehlt auf "
-                                      "dem Tabellenblatt %5. Beide Tabellenblätter müssen "
-                                      "dieselben Module in derselben Reihenfolge haben.")
-                           .arg(m + 1)
-                           .arg(kopf.name, blatt)
-                           .arg(kopf.zeile)
-                           .arg(anderesBlatt));
-    };
-    for (int m = 0; m < qMax(lesen.size(), schreiben.size()); ++m) {
-        if (m >= lesen.size())
-            throw fehlt(m, schreiben[m], kBlattLesenSchreiben, kBlattLesen);
-        if (m >= schreiben.size())
-            throw fehlt(m, lesen[m], kBlattLesen, kBlattLesenSchreiben);
-        if (lesen[m].name.trimmed().compare(schreiben[m].name.trimmed(), Qt::CaseInsensitive) != 0)
-            throw TFehler(QStringLiteral("Das Modul %1 heißt auf dem Tabellenblatt %2 „%3“ (Zeile "
-                                         "%4), auf dem Tabellenblatt %5 aber „%6“ (Zeile %7). "
-                                         "Beide Tabellenblätter müssen dieselben Module in "
-                                         "derselben Reihenfolge haben.")
-                              .arg(m + 1)
-                              .arg(kBlattLesen, lesen[m].name)
-                              .arg(lesen[m].zeile)
-                              .arg(kBlattLesenSchreiben, schreiben[m].name)
-                              .arg(schreiben[m].zeile));
+    // Modules pair by position, whatever their names; extra read-write modules get panels of
+    // their own. A read module the read-write sheet lacks would have no panel for its rows.
+    if (lesen.size() > schreiben.size()) {
+        const int m = int(schreiben.size());
+        throw TFehler(QStringLiteral("Das Modul %1 „%2“ (Tabellenblatt %3, Zeile %4) fehlt auf "
+                                     "dem Tabellenblatt %5. Beide Tabellenblätter müssen "
+                                     "dieselben Module in derselben Reihenfolge haben.")
+                          .arg(m + 1)
+                          .arg(lesen[m].name, kBlattLesen)
+                          .arg(lesen[m].zeile)
+                          .arg(kBlattLesenSchreiben));
     }
 }
 

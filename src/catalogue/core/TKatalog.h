@@ -17,7 +17,7 @@ struct TKatalog {
     int AnzahlExcelZeilenReadWrite = 0; // read-write rows with a Kennung
 };
 
-// A repeated Kennung or Bezeichnung. The program ends in an orderly way after showing it.
+// A repeated Kennung or Bezeichnung. The file is refused like any other; the program goes on.
 class TDoppelterEintragFehler : public TFehler {
 public:
     using TFehler::TFehler;
@@ -37,9 +37,10 @@ int anzExcelZeilen(TKatalog& katalog, int blatt);
 void EnsureClientDataSetReady(TKatalogTabelle* table);
 
 // Refuses a catalogue the measurement screen and the polling cycle cannot use: rows with a
-// Kennung or Formel but no Typ, data rows outside a module, modules that differ between the
-// two sheets, an Adr that is no register address, a Kennung that is no identifier, more than
-// 1000 data rows or 30 modules in a table. Raises TFehler naming sheet, row and reason.
+// Kennung or Formel but no Typ, data rows outside a module, a read module that the
+// read-write sheet lacks (modules pair by position), an Adr that is no register address, a Kennung
+// that is no identifier, more than 1000 data rows or 30 modules in a table. Raises TFehler naming
+// sheet, row and reason.
 void prüfeKatalogAufbau(const TKatalog& katalog);
 
 // A Kennung can name an edit: letters, digits and underscores, not beginning with a digit.

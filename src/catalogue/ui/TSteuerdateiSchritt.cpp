@@ -3,6 +3,7 @@
 #include "catalogue/core/TKatalog.h"
 #include "common/core/TAppZustand.h"
 #include "common/core/TMeldungen.h"
+#include "common/core/TPollPause.h"
 #include "common/core/TWarteAnzeige.h"
 #include "common/ui/TLangerSchritt.h"
 #include "common/ui/TVerbindungsBildschirm.h"
@@ -10,9 +11,10 @@
 #include "modbus/core/TPollSteuerung.h"
 #include "modbus/core/TSollwertSchreiber.h"
 
-#include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QTimer>
 
@@ -32,6 +34,13 @@ TSteuerdateiSchritt::TSteuerdateiSchritt(TVerbindungsBildschirm& bildschirm, TAp
 }
 
 bool TSteuerdateiSchritt::eventFilter(QObject* o, QEvent* e) {
+    if (e->type() == QEvent::KeyPress && o == m_bildschirm.imgSymbolDateiLaden) {
+        const int k = static_cast<QKeyEvent*>(e)->key();
+        if (k == Qt::Key_Space || k == Qt::Key_Return || k == Qt::Key_Enter) {
+            imgSymbolDateiLadenClick();
+            return true;
+        }
+    }
     if (e->type() == QEvent::MouseButtonRelease) {
         if (o == m_bildschirm.imgSymbolDateiLaden) {
             imgSymbolDateiLadenClick();
@@ -42,7 +51,8 @@ bool TSteuerdateiSchritt::eventFilter(QObject* o, QEvent* e) {
             return true;
         }
     }
-    if (e->type() == QEvent::FocusOut && o == m_bildschirm.edtExcelDateiname && m_pruefeVerlassen) {
+    if (e->type() == QEvent::FocusOut && o == m_bildschirm.edtExcelDateiname && m_pruefeVerlassen &&
+        Velmor::fokusWechseltImFenster(static_cast<QFocusEvent*>(e)->reason())) {
         // Deferred: moving the focus back from inside the focus change confuses the widgets.
         QTimer::singleShot(0, this, [this]() { edtExcelDateinameExit(); });
     }
@@ -91,8 +101,7 @@ void TSteuerdateiSchritt::lblExcelEinlesenClick() {
 
 bool TSteuerdateiSchritt::ExcelDateiEinlesenClick() {
     // A load never runs while a pass walks the rows: pause polling and let a pass end.
-    const bool pollLief = m_TimerPoll.isActive();
-    m_TimerPoll.stop();
+    const TPollPause pause(m_TimerPoll);
     m_pollSteuerung.warteAufEnde();
 
     TLangerSchritt schritt(&m_warteAnzeige,
@@ -106,16 +115,11 @@ bool TSteuerdateiSchritt::ExcelDateiEinlesenClick() {
         m_pollSteuerung.setPlan(plan);
         m_schreiber.setPlan(plan);
         m_messzeilen.aufbauen(plan);
-    } catch (const TDoppelterEintragFehler& f) {
-        schritt.beenden();
-        m_meldungen.zeigeMeldung(f.text());
-        emit beendenAngefordert();
-        return false;
     } catch (const TFehler& f) {
+        // A repeated Kennung or Bezeichnung is refused like every other refused file: the
+        // previous catalogue, its rows and polling go on.
         schritt.beenden();
         m_meldungen.zeigeMeldung(f.text());
-        if (pollLief)
-            m_TimerPoll.start();
         return false;
     }
     schritt.beenden();
@@ -123,8 +127,6 @@ bool TSteuerdateiSchritt::ExcelDateiEinlesenClick() {
     m_bildschirm.anzeigeExcelEingelesen();
     if (!m_zustand.AutomatischLadenUndVerbinden)
         m_bildschirm.edtIP->setFocus();
-    if (pollLief)
-        m_TimerPoll.start();
     emit geladen();
     return true;
 }

@@ -44,7 +44,6 @@ signals:
     void geraeteNachfrage();                        // ask about unsaved device changes first
     void einstellungenSpeichern();                  // the settings file records the control file
     void steuerdateiGeaendert(const QString& pfad); // store in the selected device entry
-    void beendenAngefordert();                      // a duplicate identifier ends the program
     void geladen();                                 // a new catalogue is in place
 
 protected:

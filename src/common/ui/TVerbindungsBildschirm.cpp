@@ -78,6 +78,8 @@ TVerbindungsBildschirm::TVerbindungsBildschirm(QWidget* parent)
         QApplication::style()->standardIcon(QStyle::SP_DirOpenIcon).pixmap(32, 32));
     imgSymbolDateiLaden->setCursor(Qt::PointingHandCursor);
     imgSymbolDateiLaden->setToolTip(QStringLiteral("Excel-Steuerdatei auswählen"));
+    imgSymbolDateiLaden->setStyleSheet(
+        QStringLiteral("TBild:focus { border: 1px dotted #1e1e1e; }"));
     pnlExcelEinlesen =
         neuerKnopf(this, QStringLiteral("pnlExcelEinlesen"), QStringLiteral("lblExcelEinlesen"),
                    QStringLiteral("Excel-Datei einlesen"), QRect(900, 124, 280, 54), knopf, 12);
@@ -192,6 +194,28 @@ TVerbindungsBildschirm::TVerbindungsBildschirm(QWidget* parent)
         QRect(120, 20, 1500, 130), 13, false);
     pnlWeitereAnweisungen->setAlignment(Qt::AlignCenter);
     pnlweiss->hide();
+
+    // Keyboard: Tab walks the steps top to bottom, each field before its step's button;
+    // a step button is pressed with Space or Enter. A click on a step moves the focus there,
+    // so the field just typed in is checked before the step runs.
+    for (QWidget* w : std::initializer_list<QWidget*>{imgSymbolDateiLaden, pnlExcelEinlesen,
+                                                      pnlGerätHinzufügen, pnlGerätLöschen,
+                                                      pnlVerbindenMitGerät, pnlGeräteWerteAbrufen})
+        w->setFocusPolicy(Qt::StrongFocus);
+    const QList<QWidget*> reihenfolge{edtExcelDateiname,
+                                      imgSymbolDateiLaden,
+                                      pnlExcelEinlesen,
+                                      edtSlaveNr,
+                                      comBoxGeräteName,
+                                      edtIP,
+                                      edtPort,
+                                      pnlGerätHinzufügen,
+                                      pnlGerätLöschen,
+                                      pnlVerbindenMitGerät,
+                                      pnlGeräteWerteAbrufen,
+                                      ChBoxAutomatischLaden};
+    for (int i = 0; i + 1 < reihenfolge.size(); ++i)
+        setTabOrder(reihenfolge[i], reihenfolge[i + 1]);
 }
 
 void TVerbindungsBildschirm::setzeFarben(const QColor& erledigt, const QColor& offen) {

@@ -1,6 +1,13 @@
 #include "common/ui/VelmorWidgets.h"
 
+#include <QAbstractItemView>
+#include <QRegularExpression>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
+#include <algorithm>
+
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRadialGradient>
@@ -41,6 +48,26 @@ void TKlickPanel::mousePressEvent(QMouseEvent* e) {
         QFrame::mousePressEvent(e);
 }
 
+void TKlickPanel::keyPressEvent(QKeyEvent* e) {
+    const int k = e->key();
+    if ((focusPolicy() & Qt::TabFocus) &&
+        (k == Qt::Key_Space || k == Qt::Key_Return || k == Qt::Key_Enter)) {
+        emit clicked();
+        return;
+    }
+    QFrame::keyPressEvent(e);
+}
+
+void TKlickPanel::paintEvent(QPaintEvent* e) {
+    QFrame::paintEvent(e);
+    if (hasFocus()) {
+        QPainter p(this);
+        QPen stift(QColor(30, 30, 30), 1, Qt::DotLine);
+        p.setPen(stift);
+        p.drawRect(rect().adjusted(4, 4, -5, -5));
+    }
+}
+
 void TKlickPanel::mouseReleaseEvent(QMouseEvent* e) {
     if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()))
         emit clicked();
@@ -67,6 +94,78 @@ void TLampe::paintEvent(QPaintEvent*) {
 }
 
 TFarbBox::TFarbBox(QWidget* parent) : QComboBox(parent) {}
+
+void TFarbBox::showPopup() {
+    // The list may be wider than the closed box: every name shows whole.
+    int breite = width();
+    const QFontMetrics fm(font());
+    for (int i = 0; i < count(); ++i)
+        breite = std::max(breite, fm.horizontalAdvance(itemText(i)) + fm.height() * 2 + 24);
+    view()->setMinimumWidth(breite);
+    QComboBox::showPopup();
+}
+
+void TFarbBox::paintEvent(QPaintEvent*) {
+    QStylePainter p(this);
+    QStyleOptionComboBox opt;
+    initStyleOption(&opt);
+    opt.currentText.clear();
+    opt.currentIcon = QIcon();
+    p.drawComplexControl(QStyle::CC_ComboBox, opt);
+    const QRect feld =
+        style()
+            ->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, this)
+            .adjusted(1, 3, -2, -3);
+    if (currentIndex() < 0 || feld.width() < 2)
+        return;
+    if (currentIndex() == 0) {
+        // Entry 0 is "no colour": an empty white field with a thin dash.
+        p.fillRect(feld, Qt::white);
+        p.setPen(QColor(150, 150, 150));
+        const int y = feld.center().y();
+        p.drawLine(feld.left() + feld.width() / 4, y, feld.right() - feld.width() / 4, y);
+    } else {
+        p.fillRect(feld, currentData().value<QColor>());
+    }
+    p.setPen(QColor(120, 120, 120));
+    p.drawRect(feld.adjusted(0, 0, -1, -1));
+}
+
+TPassendesLabel::TPassendesLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {
+    setWordWrap(true);
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+}
+
+QFont TPassendesLabel::passendeSchrift() const {
+    QFont f = font();
+    const QRect r = contentsRect();
+    const QStringList woerter =
+        text().split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    const bool punkte = f.pointSizeF() > 0;
+    double groesse = punkte ? f.pointSizeF() : f.pixelSize();
+    const double kleinste = punkte ? 6 : 8;
+    for (; groesse > kleinste; groesse -= 0.5) {
+        if (punkte)
+            f.setPointSizeF(groesse);
+        else
+            f.setPixelSize(int(groesse));
+        const QFontMetrics fm(f);
+        bool passt = true;
+        for (const QString& w : woerter)
+            passt = passt && fm.horizontalAdvance(w) <= r.width();
+        if (passt &&
+            fm.boundingRect(r, int(alignment()) | Qt::TextWordWrap, text()).height() <= r.height())
+            return f;
+    }
+    return f;
+}
+
+void TPassendesLabel::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setFont(passendeSchrift());
+    p.setPen(palette().color(foregroundRole()));
+    p.drawText(contentsRect(), int(alignment()) | Qt::TextWordWrap, text());
+}
 
 TPaintBox::TPaintBox(QWidget* parent) : QWidget(parent) {}
 
@@ -97,6 +196,11 @@ void setzeSchrift(QWidget* w, int punkt, bool fett) {
         f.setPointSize(punkt);
     f.setBold(fett);
     w->setFont(f);
+}
+
+bool fokusWechseltImFenster(Qt::FocusReason grund) {
+    return grund != Qt::ActiveWindowFocusReason && grund != Qt::PopupFocusReason &&
+           grund != Qt::MenuBarFocusReason;
 }
 
 void setzeHintergrund(QWidget* w, const QColor& farbe) {

@@ -23,6 +23,8 @@ protected:
 
 // A panel with its own colour and a raised bevel; reports clicks, including clicks on
 // child labels (they pass their mouse presses on to the panel).
+// A panel that takes the keyboard focus (the step buttons of the connection screen) is
+// pressed with Space or Enter as well and shows a focus frame.
 class TKlickPanel : public QFrame {
     Q_OBJECT
 public:
@@ -35,6 +37,8 @@ signals:
 protected:
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
 };
 
 // A picture. Keeps its font when scaled.
@@ -57,11 +61,31 @@ private:
     QColor FFarbe;
 };
 
-// A drop-down list of colours. Unlike other combo boxes, its font is scaled.
+// A drop-down list of colours. Unlike other combo boxes, its font is scaled. Each entry holds
+// its colour as item data. Closed, the box shows the chosen colour as a swatch (a name would
+// not fit beside the arrow); open, the list shows swatch and name, as wide as the names need.
 class TFarbBox : public QComboBox {
     Q_OBJECT
 public:
     explicit TFarbBox(QWidget* parent = nullptr);
+    void showPopup() override;
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+};
+
+// A label whose text always shows whole: word-wrapped and, where a word or the lines would
+// not fit, drawn in the largest smaller font that fits (down to 6 points). The label's own
+// font is the largest size used.
+class TPassendesLabel : public QLabel {
+    Q_OBJECT
+public:
+    explicit TPassendesLabel(const QString& text = {}, QWidget* parent = nullptr);
+    // The font the text is drawn in at the label's current size.
+    QFont passendeSchrift() const;
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
 };
 
 // A surface the program paints on itself. Keeps its font when scaled.
@@ -97,4 +121,8 @@ TKlickPanel* neuerKnopf(QWidget* parent, const QString& name, const QString& lab
                         const QString& text, const QRect& r, const QColor& farbe, int punkt = 11);
 void setzeSchrift(QWidget* w, int punkt, bool fett = false);
 void setzeHintergrund(QWidget* w, const QColor& farbe);
+// Exit checks of edit fields run only when the focus moves to another control of the same
+// window: not when the window is deactivated (a file dialog, another program) or a menu or
+// pop-up opens.
+bool fokusWechseltImFenster(Qt::FocusReason grund);
 } // namespace Velmor

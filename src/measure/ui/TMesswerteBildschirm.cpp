@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <algorithm>
 
 using namespace Velmor;
 
@@ -37,7 +38,8 @@ constexpr TSpalte kSpalten[] = {
     {"btnErläuterung_VorlageSollwerte", TArt::Knopf, 1569, 30, "?"},
     {"edtSollwert_VorlageSollwerte", TArt::Edit, 1605, 57, ""},
     {"btnEingeben_VorlageSollwerte", TArt::Knopf, 1668, 81, "Eingeben"},
-    {"edtAlterwert_VorlageSollwerte", TArt::Edit, 1755, 70, ""},
+    // Ends 8 pixels short of the module panel's right bevel.
+    {"edtAlterwert_VorlageSollwerte", TArt::Edit, 1755, 64, ""},
 };
 
 QWidget* erzeugeVorlage(const TSpalte& s, QWidget* parent) {
@@ -132,4 +134,12 @@ bool TMesswerteBildschirm::tasteGedrueckt(int key, Qt::KeyboardModifiers) {
     default:
         return false;
     }
+}
+
+void TMesswerteBildschirm::resizeEvent(QResizeEvent* e) {
+    TBildschirm::resizeEvent(e);
+    const int rechts = diagrammLeiste() ? diagrammLeiste()->width() : 0;
+    const int rand = ScrollBox2->x();
+    ScrollBox2->resize(std::max(100, width() - rechts - 2 * rand),
+                       std::max(100, height() - ScrollBox2->y() - rand));
 }

@@ -21,4 +21,9 @@ public:
 
     // A template control by its name, for example "edtWert_VorlageLesen".
     QWidget* vorlage(const QString& name) const;
+
+protected:
+    // The row box fills the screen up to the diagram strip, whatever the window's size; its
+    // bars reach the rest.
+    void resizeEvent(QResizeEvent* e) override;
 };

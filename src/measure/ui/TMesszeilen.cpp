@@ -3,6 +3,7 @@
 #include "common/core/Bildschirmskalierung.h"
 #include "common/core/TAppZustand.h"
 #include "common/core/TMeldungen.h"
+#include "common/core/TPollPause.h"
 #include "common/ui/ScaleControls.h"
 #include "common/ui/THintForm.h"
 #include "common/ui/VelmorWidgets.h"
@@ -11,9 +12,11 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QTimer>
 
@@ -58,7 +61,9 @@ void fuelleFarbListe(TFarbBox* box) {
     for (const auto& e : eintraege) {
         const QColor farbe =
             e.farbe.isValid() ? e.farbe : QApplication::palette().color(QPalette::Highlight);
-        box->addItem(QString::fromUtf8(e.name), farbe);
+        QPixmap muster(16, 12);
+        muster.fill(farbe);
+        box->addItem(QIcon(muster), QString::fromUtf8(e.name), farbe);
     }
     box->setCurrentIndex(0);
 }
@@ -67,11 +72,25 @@ QFont zeilenSchrift() {
     return QFont(QStringLiteral("Segoe UI"), 10);
 }
 
-// A whole number as the setpoint and actual-value fields hold it.
-std::optional<qint64> ganzzahl(const QString& text) {
+// A number as the setpoint and actual-value fields hold it: German decimal comma (a point
+// is taken too), no grouping, no exponent.
+std::optional<double> zahl(const QString& text) {
+    QString t = text.trimmed();
+    static const QRegularExpression form(QStringLiteral("^[+-]?(\\d+([.,]\\d*)?|[.,]\\d+)$"));
+    if (!form.match(t).hasMatch())
+        return std::nullopt;
+    t.replace(QLatin1Char(','), QLatin1Char('.'));
     bool ok = false;
-    const qint64 v = text.trimmed().toLongLong(&ok);
-    return ok ? std::optional<qint64>(v) : std::nullopt;
+    const double v = t.toDouble(&ok);
+    return ok ? std::optional<double>(v) : std::nullopt;
+}
+
+void setzeTextFarbe(QLineEdit* e, const QColor& farbe) {
+    if (!e || e->palette().color(QPalette::Text) == farbe)
+        return;
+    QPalette pal = e->palette();
+    pal.setColor(QPalette::Text, farbe);
+    e->setPalette(pal);
 }
 } // namespace
 
@@ -83,6 +102,11 @@ TMesszeilen::TMesszeilen(TMesswerteBildschirm& bildschirm, TAppZustand& zustand,
     QFrame* vorlage = m_bildschirm.pnlModulMesswerteVorlage;
     m_vorlageTop = vorlage->y();
     m_vorlageHoehe = vorlage->height();
+    m_vorlageBreite = vorlage->width();
+    m_textFarbe = QApplication::palette().color(QPalette::Text);
+    // A click on the screen's background or between the rows closes the long hint.
+    m_bildschirm.installEventFilter(this);
+    m_bildschirm.pnlScrollboxInhalt->installEventFilter(this);
     for (const char* name : kVorlagen) {
         TSpalte s;
         if (QWidget* w = m_bildschirm.vorlage(QString::fromUtf8(name))) {
@@ -177,23 +201,40 @@ void TMesszeilen::ErzeugeMesswertePanels() {
 QFrame* TMesszeilen::CreatePanelFromTemplate(int Nr, const TModulLayout& m) {
     auto* panel = new TKlickPanel(m_bildschirm.pnlScrollboxInhalt);
     panel->setObjectName(QStringLiteral("pnlModul") + QString::number(Nr));
-    panel->setGeometry(10, m.top, m_bildschirm.pnlModulMesswerteVorlage->width() - 10, m.hoehe);
+    // The template's design width: the window may have scaled the template itself already,
+    // and the panel is scaled once, with its rows.
+    panel->setGeometry(10, m.top, m_vorlageBreite - 10, m.hoehe);
     panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
     panel->setLineWidth(3);
     panel->setFarbe(m_panFarbe.value(m.farbNr - 1));
-    connect(panel, &TKlickPanel::clicked, this, &TMesszeilen::pnlModulMouseDown);
+    panel->installEventFilter(this);
+    // The headings of the two halves, above the check-box columns.
+    const auto ueberschrift = [panel, this](const char* name, const QString& text,
+                                            const char* spalteVorlage) {
+        auto* l = new QLabel(text, panel);
+        l->setObjectName(QString::fromUtf8(name));
+        l->setGeometry(spalte(spalteVorlage).left, 10, 440, 28);
+        QFont f(QStringLiteral("Segoe UI"), 11);
+        f.setBold(true);
+        l->setFont(f);
+    };
+    ueberschrift("lblUeberschriftLesen", QStringLiteral("Messwerte/ nur Lesen"),
+                 "chBox_VorlagenLesen");
+    ueberschrift("lblUeberschriftSollwerte", QStringLiteral("Mess- und Sollwerte"),
+                 "chBox_VorlagenSollwerte");
     m_panels.append(panel);
     return panel;
 }
 
 QLabel* TMesszeilen::CreateTitelLabelFromTemplate(QFrame* parent, const QString& name) {
-    auto* l = new QLabel(name, parent);
-    l->setGeometry(20, 5, 200, 160);
+    // Long module names ("Wärmepumpe Betriebsdaten") show whole on any screen: the label
+    // draws them smaller where 18 points would cut a word.
+    auto* l = new TPassendesLabel(name, parent);
+    l->setObjectName(QStringLiteral("lblModulTitel"));
+    l->setGeometry(20, 5, 200, std::min(160, parent->height() - 10));
     QFont f(QStringLiteral("Segoe UI"), 18);
     f.setBold(true);
     l->setFont(f);
-    l->setWordWrap(true);
-    l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     return l;
 }
 
@@ -435,6 +476,8 @@ void TMesszeilen::zeigeErgebnisse(const QList<TZeilenErgebnis>& ergebnisse) {
             if (!r.Wert)
                 continue;
             emit zeileGelesen(1, e.zeilenNr, text, r.Wert->text());
+            m_gelesenLese.insert(e.zeilenNr);
+            setzeTextFarbe(r.Wert, m_textFarbe);
             if (r.Wert->objectName() == m_zustand.edtNichtAktualisieren)
                 continue;
             r.alterWert = r.Wert->text();
@@ -447,6 +490,9 @@ void TMesszeilen::zeigeErgebnisse(const QList<TZeilenErgebnis>& ergebnisse) {
             if (!r.SollWert)
                 continue;
             emit zeileGelesen(2, e.zeilenNr, text, r.istWert->text());
+            m_gelesenSchreib.insert(e.zeilenNr);
+            setzeTextFarbe(r.istWert, m_textFarbe);
+            setzeTextFarbe(r.SollWert, m_textFarbe);
             if (r.SollWert->objectName() == m_zustand.edtNichtAktualisieren)
                 continue;
             r.alterIstWert = r.istWert->text();
@@ -459,6 +505,22 @@ void TMesszeilen::zeigeErgebnisse(const QList<TZeilenErgebnis>& ergebnisse) {
     }
     if (!status.isEmpty())
         emit statusMeldung(status);
+}
+
+void TMesszeilen::durchlaufAbgeschlossen() {
+    const QColor grau(140, 140, 140);
+    for (int n = 1; n < dz.size(); ++n)
+        if (!m_gelesenLese.contains(n))
+            setzeTextFarbe(dz[n].Wert, grau);
+    for (int n = 1; n < dzS.size(); ++n) {
+        if (m_gelesenSchreib.contains(n))
+            continue;
+        setzeTextFarbe(dzS[n].istWert, grau);
+        if (dzS[n].SollWert && dzS[n].SollWert->objectName() != m_zustand.edtNichtAktualisieren)
+            setzeTextFarbe(dzS[n].SollWert, grau);
+    }
+    m_gelesenLese.clear();
+    m_gelesenSchreib.clear();
 }
 
 void TMesszeilen::MachFeldInfoZum(const QObject* Sender, bool& read, int& zeile, bool& write) {
@@ -478,6 +540,31 @@ void TMesszeilen::MachFeldInfoZum(const QObject* Sender, bool& read, int& zeile,
 }
 
 bool TMesszeilen::eventFilter(QObject* o, QEvent* e) {
+    if (o == &m_bildschirm || o == m_bildschirm.pnlScrollboxInhalt ||
+        m_panels.contains(qobject_cast<QFrame*>(o))) {
+        if (e->type() == QEvent::MouseButtonPress)
+            pnlModulMouseDown();
+        return QObject::eventFilter(o, e);
+    }
+    if (e->type() == QEvent::KeyPress) {
+        auto* edit = qobject_cast<QLineEdit*>(o);
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        if (edit && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
+            edtSollwertEingabe(edit);
+            return true;
+        }
+        if (edit && key == Qt::Key_Escape &&
+            edit->objectName() == m_zustand.edtNichtAktualisieren) {
+            edtSollwertAbbrechen(edit);
+            return true;
+        }
+        return QObject::eventFilter(o, e);
+    }
+    // The row buttons act on the press; their release must not reach the module panel
+    // (a click there closes the long hint that "?" just opened).
+    if ((e->type() == QEvent::MouseButtonRelease || e->type() == QEvent::MouseButtonDblClick) &&
+        qobject_cast<QPushButton*>(o))
+        return true;
     if (e->type() == QEvent::MouseButtonPress &&
         static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
         if (auto* edit = qobject_cast<QLineEdit*>(o)) {
@@ -523,33 +610,52 @@ void TMesszeilen::btnEingebenMouseDown(QPushButton* Sender) {
     if (!write || n <= 0 || n >= dzS.size() || !dzS[n].SollWert)
         return;
     TDatenZeileSchreibregister& r = dzS[n];
-    const std::optional<qint64> v = ganzzahl(r.SollWert->text());
+    const std::optional<double> v = zahl(r.SollWert->text());
     if (!v) {
         m_meldungen.zeigeMeldung(QStringLiteral("Ungültige Zahl in:  ") + r.SollWert->objectName());
         return;
     }
-    if (m_TimerPoll)
-        m_TimerPoll->stop();
-    bool angenommen = true;
-    const std::optional<qint64> ist = ganzzahl(r.istWert->text());
-    if (!ist || *ist != *v)
-        angenommen = m_schreiber && m_schreiber->NeuenWertUebernehmen(r.kennung, *v);
-    if (m_TimerPoll)
-        m_TimerPoll->start();
+    TSchreibErgebnis ergebnis{true, {}};
+    {
+        const TPollPause pause(m_TimerPoll);
+        const std::optional<double> ist = zahl(r.istWert->text());
+        if (!ist || *ist != *v) {
+            ergebnis = m_schreiber ? m_schreiber->NeuenWertUebernehmen(r.kennung, *v)
+                                   : TSchreibErgebnis{false, QStringLiteral("Nicht verbunden")};
+            if (!ergebnis.ok)
+                m_meldungen.zeigeMeldung(ergebnis.text);
+        }
+    }
     r.SollWert->setAlignment(Qt::AlignRight);
-    if (angenommen) {
+    if (ergebnis.ok) {
         r.AlterWert->setText(alterWertMem);
         QPalette pal = r.SollWert->palette();
         pal.setColor(QPalette::Base, m_wertGeändert);
         r.SollWert->setPalette(pal);
+        m_zustand.edtNichtAktualisieren.clear();
     } else {
-        // Not sent: the next pass shows again what the device holds.
-        QFont f = r.SollWert->font();
-        f.setBold(false);
-        r.SollWert->setFont(f);
-        r.SollWert->setText(alterWertMem);
+        // Not sent: the shown value comes back and the next pass shows what the device holds.
+        edtSollwertAbbrechen(r.SollWert);
     }
-    m_zustand.edtNichtAktualisieren.clear();
+}
+
+void TMesszeilen::edtSollwertEingabe(QLineEdit* edit) {
+    bool read = false, write = false;
+    int n = 0;
+    MachFeldInfoZum(edit, read, n, write);
+    if (write && n > 0 && n < dzS.size() && dzS[n].SollWert == edit &&
+        edit->objectName() == m_zustand.edtNichtAktualisieren)
+        btnEingebenMouseDown(dzS[n].Eing);
+}
+
+void TMesszeilen::edtSollwertAbbrechen(QLineEdit* edit) {
+    QFont f = edit->font();
+    f.setBold(false);
+    edit->setFont(f);
+    edit->setAlignment(Qt::AlignRight);
+    edit->setText(alterWertMem);
+    if (m_zustand.edtNichtAktualisieren == edit->objectName())
+        m_zustand.edtNichtAktualisieren.clear();
 }
 
 void TMesszeilen::btnErläuterungMouseDown(QPushButton* Sender) {

@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QRect>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -109,6 +110,13 @@ public:
     void btnEingebenMouseDown(QPushButton* Sender);
     void btnErläuterungMouseDown(QPushButton* Sender);
     void pnlModulMouseDown();
+    // Enter in a setpoint being typed acts as its "Eingeben"; Escape puts the shown value back.
+    void edtSollwertEingabe(QLineEdit* edit);
+    void edtSollwertAbbrechen(QLineEdit* edit);
+
+    // A pass has completed: values it did not refresh keep their text, shown in grey, until
+    // they are read again.
+    void durchlaufAbgeschlossen();
 
     // Row of a generated control from its tag: read rows carry n, read-write rows 1000 + n.
     static void MachFeldInfoZum(const QObject* Sender, bool& read, int& zeile, bool& write);
@@ -173,6 +181,9 @@ private:
     QStringList m_spaltenNamen;
     int m_vorlageTop = 0;
     int m_vorlageHoehe = 0;
+    int m_vorlageBreite = 0;
+    QSet<int> m_gelesenLese, m_gelesenSchreib; // rows refreshed since the last completed pass
+    QColor m_textFarbe{Qt::black};
     double m_xF = 1.0, m_yF = 1.0;
     bool m_fensterSkaliert = false;
     QColor m_gelbBeschreibbar{255, 255, 200};

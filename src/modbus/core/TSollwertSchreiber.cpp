@@ -1,35 +1,24 @@
 #include "modbus/core/TSollwertSchreiber.h"
 
+#include "common/core/Rundung.h"
 #include "common/core/TFehler.h"
-#include "common/core/TMeldungen.h"
 #include "modbus/core/TModbusTCPClient.h"
 #include "modbus/core/Wertdekodierung.h"
 
-#include <QTimer>
+#include <cmath>
 
-TSollwertSchreiber::TSollwertSchreiber(TModbusTCPClient& client, TMeldungen& meldungen,
-                                       QTimer& TimerPoll, std::atomic<int>& unitId)
-    : m_client(client), m_meldungen(meldungen), m_TimerPoll(TimerPoll), m_unitId(unitId) {}
+TSollwertSchreiber::TSollwertSchreiber(TModbusTCPClient& client, std::atomic<int>& unitId)
+    : m_client(client), m_unitId(unitId) {}
 
-bool TSollwertSchreiber::NeuenWertUebernehmen(const QString& kennung, qint64 wert) {
-    if (!m_client.IsConnected()) {
-        m_meldungen.zeigeMeldung(QStringLiteral("Nicht verbunden"));
-        return false;
-    }
+TSchreibErgebnis TSollwertSchreiber::NeuenWertUebernehmen(const QString& kennung, double wert) {
+    if (!m_client.IsConnected())
+        return {false, QStringLiteral("Nicht verbunden")};
     const int unit = m_unitId.load();
     const TAbfrageZeile* zeile = m_plan ? m_plan->schreibZeile(kennung) : nullptr;
-    int adresse = -1;
-    if (zeile) {
-        adresse = zeile->adr;
-        wert = SollwertZuRegister(wert, zeile->skal);
-    }
-    m_TimerPoll.stop();
-    if (!zeile) {
-        m_meldungen.zeigeMeldung(QStringLiteral("Ungültige Adresse"));
-        m_TimerPoll.start();
-        return false;
-    }
+    if (!zeile)
+        return {false, QStringLiteral("Ungültige Adresse")};
     try {
+        const int adresse = zeile->adr;
         if (adresse < 0)
             throw TFehler(QStringLiteral("Die Registeradresse der Zeile %1 ist keine Zahl von 0 "
                                          "bis 65535.")
@@ -37,14 +26,17 @@ bool TSollwertSchreiber::NeuenWertUebernehmen(const QString& kennung, qint64 wer
         if (unit < 0 || unit > 255)
             throw TFehler(QStringLiteral("Die Slave-ID %1 liegt außerhalb des Bereichs 0 bis 255.")
                               .arg(unit));
-        if (wert < 0 || wert > 0xFFFF)
-            throw TFehler(
-                QStringLiteral("Der Wert %1 liegt außerhalb des Bereichs 0 bis 65535.").arg(wert));
-        m_client.WriteMultipleRegisters(quint8(unit), quint16(adresse), {quint16(wert)});
+        const double skaliert = wert * SchreibSkalTeiler(zeile->skal);
+        if (!std::isfinite(skaliert) || skaliert < -0.5 || skaliert > 65535.5)
+            throw TFehler(QStringLiteral("Der Wert %1 liegt außerhalb des Bereichs 0 bis 65535.")
+                              .arg(FormatGeneral(skaliert)));
+        const long long registerWert = Velmor::rundeGerade(skaliert);
+        if (registerWert < 0 || registerWert > 0xFFFF)
+            throw TFehler(QStringLiteral("Der Wert %1 liegt außerhalb des Bereichs 0 bis 65535.")
+                              .arg(registerWert));
+        m_client.WriteMultipleRegisters(quint8(unit), quint16(adresse), {quint16(registerWert)});
     } catch (const TFehler& f) {
-        m_meldungen.zeigeMeldung(QStringLiteral("Write Fehler: ") + f.text());
-        m_TimerPoll.start();
-        return false;
+        return {false, QStringLiteral("Write Fehler: ") + f.text()};
     }
-    return true;
+    return {true, {}};
 }

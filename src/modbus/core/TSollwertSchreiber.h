@@ -6,29 +6,32 @@
 #include <atomic>
 #include <memory>
 
-class QTimer;
-class TMeldungen;
 class TModbusTCPClient;
+
+// What a write came to. `text` is the operator's message for a write that did not happen
+// ("Nicht verbunden", "Ungültige Adresse", "Write Fehler: " + reason); empty after success.
+struct TSchreibErgebnis {
+    bool ok = false;
+    QString text;
+};
 
 // The one routine that writes a value to the device. Finds the holding register of a
 // read-write row by its Kennung (in the load's index, no cursor), scales the value back the
-// way the row shows it and writes one register with function code 16.
+// way the row shows it and writes one register with function code 16. It opens no dialog and
+// leaves the poll timer to its caller (TPollPause around the call): the caller shows the
+// outcome.
 class TSollwertSchreiber {
 public:
-    TSollwertSchreiber(TModbusTCPClient& client, TMeldungen& meldungen, QTimer& TimerPoll,
-                       std::atomic<int>& unitId);
+    TSollwertSchreiber(TModbusTCPClient& client, std::atomic<int>& unitId);
 
     void setPlan(std::shared_ptr<const TAbfragePlan> plan) { m_plan = std::move(plan); }
 
-    // `wert` is a whole number in the units the row shows. Returns true when the device
-    // accepted the write. Leaves TimerPoll off after a success and on after a refusal or
-    // failure; "Nicht verbunden" leaves it as it was.
-    bool NeuenWertUebernehmen(const QString& kennung, qint64 wert);
+    // `wert` is a number in the units the row shows (a row with Skal "0,1" takes 17.5). It
+    // is scaled back and rounded to the nearest register value, ties to even.
+    TSchreibErgebnis NeuenWertUebernehmen(const QString& kennung, double wert);
 
 private:
     TModbusTCPClient& m_client;
-    TMeldungen& m_meldungen;
-    QTimer& m_TimerPoll;
     std::atomic<int>& m_unitId;
     std::shared_ptr<const TAbfragePlan> m_plan;
 };

@@ -8,6 +8,7 @@
 #include "common/ui/TVerbindungsBildschirm.h"
 #include "modbus/core/TModbusTCPClient.h"
 #include "modbus/core/TPollSteuerung.h"
+#include "settings/core/TVerbindungsDaten.h"
 
 #include <QLineEdit>
 #include <QTimer>
@@ -43,8 +44,8 @@ void TVerbindungsSchritte::SomeAction(const QString& host, quint16 port) {
 
 void TVerbindungsSchritte::ConnectClick() {
     try {
-        const QString host = m_bildschirm.edtIP->text();
-        const QString portText = m_bildschirm.edtPort->text();
+        const QString host = m_daten ? m_daten->IP : m_bildschirm.edtIP->text();
+        const QString portText = m_daten ? m_daten->Port : m_bildschirm.edtPort->text();
         bool ok = false;
         const int port = portText.trimmed().toInt(&ok);
         if (!ok)

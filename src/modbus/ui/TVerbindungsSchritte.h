@@ -12,6 +12,7 @@ class TPollSteuerung;
 class TVerbindungsBildschirm;
 class TWarteAnzeige;
 struct TAppZustand;
+struct TVerbindungsDaten;
 
 // Steps 2 and 3 of the connection screen and the poll timer's tick: connecting and
 // disconnecting the client, the first pass under the wait window, later passes in the
@@ -26,6 +27,9 @@ public:
 
     // Timers that a disconnect switches off besides the poll timer.
     void setWeitereTimer(QTimer* TimerAufzeichnung, QTimer* timerSekundenUhr);
+    // Where the connect step takes IP and port from (the accepted connection data); without
+    // it, from the screen's fields.
+    void setVerbindungsDaten(const TVerbindungsDaten* daten) { m_daten = daten; }
 
     void ConnectClick();
     void SomeAction(const QString& host, quint16 port);
@@ -62,4 +66,5 @@ private:
     QTimer& m_TimerPoll;
     QTimer* m_TimerAufzeichnung = nullptr;
     QTimer* m_timerSekundenUhr = nullptr;
+    const TVerbindungsDaten* m_daten = nullptr;
 };

@@ -4,11 +4,13 @@
 #include "common/core/TFehler.h"
 #include "common/core/TMeldungen.h"
 #include "common/ui/TVerbindungsBildschirm.h"
+#include "common/ui/VelmorWidgets.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
-#include <QEvent>
+#include <QFile>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QSignalBlocker>
 #include <QTimer>
@@ -26,14 +28,19 @@ TEinstellungenAnbindung::TEinstellungenAnbindung(const QString& programmOrdner,
     m_bildschirm.edtSlaveNr->installEventFilter(this);
     m_bildschirm.edtIP->installEventFilter(this);
     m_bildschirm.edtPort->installEventFilter(this);
-    connect(m_bildschirm.edtSlaveNr, &QLineEdit::textChanged, this,
-            &TEinstellungenAnbindung::slaveGeaendert);
+    // IP and port take effect with the next connect, whatever the focus does; the slave ID
+    // only once its field is left and the ID accepted.
+    connect(m_bildschirm.edtIP, &QLineEdit::textChanged, this,
+            [this](const QString& text) { m_verbindung.IP = text; });
+    connect(m_bildschirm.edtPort, &QLineEdit::textChanged, this,
+            [this](const QString& text) { m_verbindung.Port = text; });
 }
 
 bool TEinstellungenAnbindung::eventFilter(QObject* o, QEvent* e) {
     if (e->type() == QEvent::FocusIn && o == m_bildschirm.edtSlaveNr)
         edtSlaveNrEnter();
-    if (e->type() == QEvent::FocusOut && m_pruefeVerlassen) {
+    if (e->type() == QEvent::FocusOut && m_pruefeVerlassen &&
+        Velmor::fokusWechseltImFenster(static_cast<QFocusEvent*>(e)->reason())) {
         if (o == m_bildschirm.edtSlaveNr)
             QTimer::singleShot(0, this, [this]() { edtSlaveNrExit(); });
         else if (o == m_bildschirm.edtIP)
@@ -51,7 +58,15 @@ int TEinstellungenAnbindung::gewählterEintrag() const {
 
 void TEinstellungenAnbindung::EinstellungenLesen() {
     QString hinweis;
+    const bool ohneDatei = !QFile::exists(m_pfad);
     m_einstellungen = TEinstellungsDatei::lesen(m_pfad, &hinweis);
+    if (ohneDatei) {
+        // A first start: the preset device is listed and selected, so the first saved file
+        // names it and its slave ID is its own, not another device's.
+        auto& tabelle = m_einstellungen.geräte;
+        tabelle.VorhandeneGeräte = std::max(tabelle.VorhandeneGeräte, 1);
+        m_einstellungen.GeräteAnfangsItemText = tabelle.Ger[0].name;
+    }
     const TEinstellungen& e = m_einstellungen;
     m_bildschirm.edtExcelDateiname->setText(e.excelDateiname);
     m_bildschirm.edtSlaveNr->setText(e.slaveNr);
@@ -62,11 +77,15 @@ void TEinstellungenAnbindung::EinstellungenLesen() {
         const QSignalBlocker sperre(m_bildschirm.ChBoxAutomatischLaden);
         m_bildschirm.ChBoxAutomatischLaden->setChecked(e.AutomatischLadenUndVerbinden);
     }
-    if (m_linienNormal)
-        m_linienNormal->setCurrentIndex(m_linienNormal->findText(e.linienNormal));
-    if (m_linienFett)
-        m_linienFett->setCurrentIndex(m_linienFett->findText(e.linienFett));
+    // A width the lists do not hold (none without a file) keeps the first entry that
+    // start-up chose.
+    for (auto [box, text] :
+         {std::pair{m_linienNormal, e.linienNormal}, std::pair{m_linienFett, e.linienFett}})
+        if (box && box->findText(text) >= 0)
+            box->setCurrentIndex(box->findText(text));
     comboxGeräteNamenFüllen();
+    m_verbindung = {e.IP, e.Port, e.slaveNr};
+    emit slaveGeaendert(m_verbindung.slaveNr);
     if (!hinweis.isEmpty())
         m_meldungen.zeigeMeldung(hinweis);
 }
@@ -133,6 +152,10 @@ bool TEinstellungenAnbindung::edtSlaveNrExit() {
     if (k >= 0 && tabelle.Ger[size_t(k)].slaveNr != text) {
         tabelle.Ger[size_t(k)].slaveNr = text;
         m_zustand.GeräteVerändert = true;
+    }
+    if (m_verbindung.slaveNr != text) {
+        m_verbindung.slaveNr = text;
+        emit slaveGeaendert(text);
     }
     return true;
 }

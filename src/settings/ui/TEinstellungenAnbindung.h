@@ -1,6 +1,7 @@
 #pragma once
 
 #include "settings/core/TEinstellungsDatei.h"
+#include "settings/core/TVerbindungsDaten.h"
 
 #include <QObject>
 #include <QString>
@@ -23,6 +24,8 @@ public:
 
     QString pfad() const { return m_pfad; }
     TEinstellungen& einstellungen() { return m_einstellungen; }
+    // The connection data as the fields hold them once accepted.
+    const TVerbindungsDaten& verbindungsDaten() const { return m_verbindung; }
 
     void EinstellungenLesen();
     void EinstellungenSpeichern();
@@ -38,6 +41,7 @@ public:
 
 signals:
     void geraeteNachfrage();
+    // An accepted slave ID (on leaving the field, and after reading the settings).
     void slaveGeaendert(const QString& text);
 
 protected:
@@ -54,5 +58,6 @@ private:
     TMeldungen& m_meldungen;
     TEinstellungen m_einstellungen;
     QString alteSlaveNr;
+    TVerbindungsDaten m_verbindung;
     bool m_pruefeVerlassen = true;
 };

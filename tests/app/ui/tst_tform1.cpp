@@ -1,13 +1,23 @@
 #include "app/ui/TForm1.h"
+#include "app/ui/TfrmMeldungsfenster.h"
 #include "common/TTestMeldungen.h"
 #include "common/core/VelmorVersion.h"
+#include "common/ui/QtUebersetzung.h"
 #include "common/ui/THintForm.h"
 #include "common/ui/TVerbindungsBildschirm.h"
 #include "diagram/ui/TDiagrammBildschirm.h"
+#include "measure/ui/TMesswerteBildschirm.h"
 #include "quickbuttons/ui/TDirektsteuerungBildschirm.h"
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWindow>
 #include <QtConcurrent>
 #include <QtTest>
 #include <thread>
@@ -27,6 +37,10 @@ private slots:
     void verweigertOhneDreiSchritte();
     void altLinksDreimalZoomt();
     void escapeSchliesstLangenHinweis();
+    void warteFensterIstSofortGemalt();
+    void zeilenBoxRolltInBeideRichtungen();
+    void tabFolgeDesVerbindungsBildschirms();
+    void qtDialogeSprechenDeutsch();
 
 private:
     // Like a real key press: to the control that has the focus, or the window itself.
@@ -211,6 +225,82 @@ void TestTForm1::escapeSchliesstLangenHinweis() {
     QVERIFY(FForm->langerHinweis()->istOffen());
     taste(Qt::Key_Escape);
     QVERIFY(!FForm->langerHinweis()->istOffen());
+}
+
+// The first pass blocks the UI thread right after the wait window is shown: it must be
+// mapped and painted with its text before zeigeWarteMeldung returns.
+void TestTForm1::warteFensterIstSofortGemalt() {
+    FForm->show();
+    QVERIFY(QTest::qWaitForWindowExposed(FForm));
+    FForm->zeigeWarteMeldung(QStringLiteral("Der Abruf der Geräte-Messwerte wird gestartet."));
+    auto* fenster = FForm->findChild<TfrmMeldungsfenster*>(QStringLiteral("frmMeldungsfenster"));
+    QVERIFY(fenster);
+    // No event loop from here on, as during the pass.
+    QVERIFY(fenster->isVisible());
+    QVERIFY(fenster->windowHandle() && fenster->windowHandle()->isExposed());
+    QVERIFY(fenster->anzahlGemalt() > 0);
+    QCOMPARE(fenster->Label()->text(),
+             QStringLiteral("Der Abruf der Geräte-Messwerte wird gestartet."));
+    FForm->schliesseWarteMeldung();
+}
+
+// A window smaller than the screen it was scaled for: the rows scroll both ways.
+void TestTForm1::zeilenBoxRolltInBeideRichtungen() {
+    TAppZustand& z = FForm->zustand();
+    z.excelGelesen = z.Verbunden = z.lesenGestartet = true;
+    QVERIFY(FForm->MesswerteBildschirm_Zeigen());
+    FForm->setWindowState(Qt::WindowNoState);
+    FForm->resize(FForm->messwerte()->pnlScrollboxInhalt->width() / 2, 300);
+    FForm->show();
+    QVERIFY(QTest::qWaitForWindowExposed(FForm));
+    QScrollArea* box = FForm->messwerte()->ScrollBox2;
+    QTRY_VERIFY(box->horizontalScrollBar()->maximum() > 0);
+    QVERIFY(box->verticalScrollBar()->isVisible());
+    // The box itself fits into the window, so both bars can be reached.
+    QVERIFY(box->mapTo(FForm, QPoint(box->width(), box->height())).x() <= FForm->width());
+    QVERIFY(FForm->messwerte()->rect().contains(box->geometry()));
+}
+
+void TestTForm1::tabFolgeDesVerbindungsBildschirms() {
+    FForm->show();
+    QApplication::setActiveWindow(FForm);
+    QVERIFY(QTest::qWaitForWindowActive(FForm));
+    TVerbindungsBildschirm* v = FForm->verbindung();
+    // A valid file name, so leaving the field asks nothing.
+    v->edtExcelDateiname->setText(QStringLiteral("/tmp/a.xlsx"));
+    v->edtExcelDateiname->setFocus();
+    const QList<QWidget*> erwartet{v->imgSymbolDateiLaden,
+                                   v->pnlExcelEinlesen,
+                                   v->edtSlaveNr,
+                                   v->comBoxGeräteName,
+                                   v->edtIP,
+                                   v->edtPort};
+    for (QWidget* w : erwartet) {
+        taste(Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), w);
+    }
+    taste(Qt::Key_Tab);
+    taste(Qt::Key_Tab);
+    taste(Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), v->pnlVerbindenMitGerät);
+    taste(Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), v->pnlGeräteWerteAbrufen);
+    // A step button is pressed with Space.
+    QSignalSpy geklickt(v->pnlGeräteWerteAbrufen, &TKlickPanel::clicked);
+    taste(Qt::Key_Space);
+    QCOMPARE(geklickt.count(), 1);
+    // The step showed its wait window; the offscreen platform leaves the window inactive.
+    QApplication::setActiveWindow(FForm);
+    QVERIFY(QTest::qWaitForWindowActive(FForm));
+    taste(Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(v->ChBoxAutomatischLaden));
+}
+
+void TestTForm1::qtDialogeSprechenDeutsch() {
+    QObject besitzer;
+    QVERIFY(Velmor::installiereQtUebersetzung(&besitzer));
+    QCOMPARE(QCoreApplication::translate("QFileDialog", "Look in:"), QStringLiteral("Suchen in:"));
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Abbrechen"));
 }
 
 QTEST_MAIN(TestTForm1)

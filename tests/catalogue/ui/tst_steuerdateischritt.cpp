@@ -73,14 +73,48 @@ private slots:
         QCOMPARE(f.form.katalog().AnzahlExcelZeilenRead, 36);
     }
 
-    void duplicateIdentifierEndsTheProgram() {
+    void duplicateIdentifierIsRefusedAndPollingGoesOn() {
         TFenster f;
-        QSignalSpy beenden(f.form.steuerdatei(), &TSteuerdateiSchritt::beendenAngefordert);
+        f.form.show();
+        QVERIFY(f.lade(kBeispiele + "waermepumpe.xlsx"));
+        QLineEdit* vorher = f.form.messzeilen()->dz[1].Wert;
+        f.form.timer().TimerPoll->start();
         QVERIFY(!f.lade(kFixtures + "doppelt_t1.xlsx"));
-        QCOMPARE(beenden.count(), 1);
+        QCOMPARE(f.meldungen.meldungen.size(), 1);
         QVERIFY(f.meldungen.meldungen.first().startsWith(
             QStringLiteral("Doppelten Inhalt auf dem Tabellenblatt LeseRegister in der Spalte "
                            "Kennung, Zeile 2 gefunden: ")));
+        QVERIFY(f.meldungen.meldungen.first().endsWith(
+            QStringLiteral(".\r\n\r\nBitte Excel-Datei überprüfen, korrigieren und neu starten.")));
+        QTest::qWait(20); // a queued close would have run by now
+        QVERIFY(f.form.isVisible());
+        QVERIFY(f.form.timer().TimerPoll->isActive());
+        QVERIFY(f.form.zustand().excelGelesen);
+        QCOMPARE(f.form.messzeilen()->dz[1].Wert, vorher);
+        QCOMPARE(f.form.katalog().AnzahlExcelZeilenRead, 36);
+    }
+
+    // Leaving the file field checks it only when the focus goes to another control of the
+    // window: not when a file dialog or another program takes the focus.
+    void fileFieldCheckedOnlyWhenFocusMovesInTheWindow_data() {
+        QTest::addColumn<int>("grund");
+        QTest::addColumn<bool>("geprueft");
+        QTest::newRow("window deactivated") << int(Qt::ActiveWindowFocusReason) << false;
+        QTest::newRow("pop-up opens") << int(Qt::PopupFocusReason) << false;
+        QTest::newRow("menu bar") << int(Qt::MenuBarFocusReason) << false;
+        QTest::newRow("tab to the next field") << int(Qt::TabFocusReason) << true;
+        QTest::newRow("click into another field") << int(Qt::MouseFocusReason) << true;
+    }
+    void fileFieldCheckedOnlyWhenFocusMovesInTheWindow() {
+        QFETCH(int, grund);
+        QFETCH(bool, geprueft);
+        TFenster f;
+        QLineEdit* feld = f.form.verbindung()->edtExcelDateiname;
+        feld->setText(QStringLiteral("/tmp/steuerung.txt"));
+        QFocusEvent weg(QEvent::FocusOut, Qt::FocusReason(grund));
+        QApplication::sendEvent(feld, &weg);
+        QCoreApplication::processEvents();
+        QCOMPARE(f.meldungen.meldungen.size(), geprueft ? 1 : 0);
     }
 
     void fileFieldExtensionCheck_data() {

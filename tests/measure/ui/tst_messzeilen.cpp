@@ -1,16 +1,23 @@
 // The generated rows of the measurement screen, built from a small catalogue.
 
 #include "common/TTestMeldungen.h"
+#include "common/TTestModbusServer.h"
+#include "common/core/Bildschirmskalierung.h"
 #include "common/core/TAppZustand.h"
+#include "common/ui/ScaleControls.h"
 #include "common/ui/THintForm.h"
+#include "common/ui/VelmorWidgets.h"
 #include "measure/ui/TMesswerteBildschirm.h"
 #include "measure/ui/TMesszeilen.h"
+#include "modbus/core/TModbusTCPClient.h"
+#include "modbus/core/TSollwertSchreiber.h"
 
 #include <QCheckBox>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QtTest>
 
 namespace {
@@ -51,6 +58,45 @@ std::shared_ptr<const TAbfragePlan> beispielPlan() {
                   kopf("Ende")};
     p->anzLese = 5;
     p->anzSchreib = 2;
+    return p;
+}
+
+// Three modules with long names, the second one's read-write half longer than its read half.
+std::shared_ptr<const TAbfragePlan> grosserPlan() {
+    auto p = std::make_shared<TAbfragePlan>();
+    int l = 0, w = 0;
+    for (const QString& name :
+         {QStringLiteral("Wärmepumpe Betriebsdaten"), QStringLiteral("Temperaturen"),
+          QStringLiteral("Betriebszustand")}) {
+        p->lese << kopf(name);
+        p->schreib << kopf(name);
+        for (int i = 0; i < 3; ++i) {
+            ++l;
+            p->lese << wert(l, QStringLiteral("L%1").arg(l));
+        }
+        for (int i = 0; i < 4; ++i) {
+            ++w;
+            p->schreib << wert(w, QStringLiteral("S%1").arg(w), "0", "1");
+        }
+    }
+    p->lese << kopf("Ende");
+    p->schreib << kopf("Ende");
+    p->anzLese = l;
+    p->anzSchreib = w;
+    return p;
+}
+
+// A setpoint row with one decimal (Skal "0,1") at holding register 100.
+std::shared_ptr<const TAbfragePlan> sollwertPlan() {
+    auto p = std::make_shared<TAbfragePlan>();
+    TAbfrageZeile soll = wert(1, "SOLL");
+    soll.skal = QStringLiteral("0,1");
+    soll.adr = 100;
+    p->lese = {kopf("Heizkreis"), wert(1, "T1"), kopf("Ende")};
+    p->schreib = {kopf("Heizkreis"), soll, kopf("Ende")};
+    p->anzLese = 1;
+    p->anzSchreib = 1;
+    p->schreibIndex.insert(QStringLiteral("SOLL"), 1);
     return p;
 }
 
@@ -121,6 +167,111 @@ private slots:
         QCOMPARE(a.zeilen.dz[1].Wert->font().pointSize(), 5);
     }
 
+    // The window scales its template at start-up; rows built later (the step-1 button) and
+    // rows built before (the automatic start) must end up the same, inside their panels.
+    void everyControlLiesInsideItsPanelAtEverySize_data() {
+        QTest::addColumn<int>("breite");
+        QTest::addColumn<int>("hoehe");
+        QTest::addColumn<bool>("nachDemSkalieren");
+        for (const auto& [b, h] : {std::pair{1920, 1080}, std::pair{1280, 1024}}) {
+            QTest::addRow("%dx%d, manual load after start-up", b, h) << b << h << true;
+            QTest::addRow("%dx%d, automatic load at start-up", b, h) << b << h << false;
+        }
+    }
+    void everyControlLiesInsideItsPanelAtEverySize() {
+        QFETCH(int, breite);
+        QFETCH(int, hoehe);
+        QFETCH(bool, nachDemSkalieren);
+        const Velmor::TSkalierung s = Velmor::berechneSkalierung(breite, hoehe);
+        TAufbau a;
+        if (nachDemSkalieren) {
+            ScaleControls(&a.bildschirm, s.xF, s.yF);
+            a.zeilen.setSkalierung(s.xF, s.yF, true);
+            a.zeilen.aufbauen(grosserPlan());
+        } else {
+            a.zeilen.aufbauen(grosserPlan());
+            ScaleControls(&a.bildschirm, s.xF, s.yF);
+            a.zeilen.setSkalierung(s.xF, s.yF, true);
+        }
+        QWidget* inhalt = a.bildschirm.pnlScrollboxInhalt;
+        for (int m = 1; m < a.zeilen.modul.size(); ++m) {
+            QFrame* panel = a.zeilen.modul[m].panel;
+            QVERIFY(panel);
+            QVERIFY2(inhalt->rect().contains(panel->geometry()),
+                     qPrintable(QStringLiteral("panel %1").arg(m)));
+            // Inside the bevel, not on it.
+            const QRect innen = panel->rect().adjusted(panel->lineWidth(), panel->lineWidth(),
+                                                       -panel->lineWidth(), -panel->lineWidth());
+            for (QWidget* w : panel->findChildren<QWidget*>()) {
+                // Row strips span the panel; what counts are the controls on them.
+                if (!w->isVisibleTo(panel) || w->metaObject() == &QWidget::staticMetaObject)
+                    continue;
+                const QRect r(w->mapTo(panel, QPoint(0, 0)), w->size());
+                if (w->objectName() == QLatin1String("lblModulTitel"))
+                    continue; // its text is checked below
+                QVERIFY2(innen.contains(r),
+                         qPrintable(QStringLiteral("%1 '%2' in panel %3")
+                                        .arg(QString::fromUtf8(w->metaObject()->className()),
+                                             w->objectName())
+                                        .arg(m)));
+            }
+            // The module's title shows every word whole.
+            auto* titel = qobject_cast<TPassendesLabel*>(a.zeilen.modul[m].Titel);
+            QVERIFY(titel);
+            const QFontMetrics fm(titel->passendeSchrift());
+            for (const QString& wort : titel->text().split(QLatin1Char(' ')))
+                QVERIFY2(fm.horizontalAdvance(wort) <= titel->contentsRect().width(),
+                         qPrintable(wort));
+            QVERIFY(
+                fm.boundingRect(titel->contentsRect(), Qt::TextWordWrap, titel->text()).height() <=
+                titel->contentsRect().height());
+            QVERIFY(titel->geometry().bottom() < panel->height());
+        }
+        for (int n = 1; n < a.zeilen.dzS.size(); ++n) {
+            QPushButton* eing = a.zeilen.dzS[n].Eing;
+            QFrame* panel = a.zeilen.modul[a.zeilen.dzS[n].PanelNr].panel;
+            QVERIFY(panel->rect().contains(QRect(eing->mapTo(panel, QPoint(0, 0)), eing->size())));
+        }
+        // The template's stray controls stay behind the panels.
+        QFrame* vorlage = a.bildschirm.pnlModulMesswerteVorlage;
+        for (QWidget* w : vorlage->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            const QRect r(w->mapTo(inhalt, QPoint(0, 0)), w->size());
+            bool verdeckt = false;
+            for (int m = 1; m < a.zeilen.modul.size(); ++m)
+                verdeckt = verdeckt || a.zeilen.modul[m].panel->geometry().contains(r);
+            QVERIFY2(verdeckt, qPrintable(w->objectName()));
+        }
+    }
+
+    void halvesHaveTheirHeadings() {
+        TAufbau a;
+        a.zeilen.aufbauen(beispielPlan());
+        QStringList texte;
+        for (QLabel* l : a.zeilen.modul[1].panel->findChildren<QLabel*>())
+            texte << l->text();
+        QVERIFY(texte.contains(QStringLiteral("Messwerte/ nur Lesen")));
+        QVERIFY(texte.contains(QStringLiteral("Mess- und Sollwerte")));
+    }
+
+    void clickOnBackgroundClosesTheLongHint_data() {
+        QTest::addColumn<QString>("wohin");
+        QTest::newRow("screen") << "screen";
+        QTest::newRow("between the panels") << "inhalt";
+        QTest::newRow("module panel") << "panel";
+    }
+    void clickOnBackgroundClosesTheLongHint() {
+        QFETCH(QString, wohin);
+        TAufbau a;
+        a.zeilen.aufbauen(beispielPlan());
+        QTest::mouseClick(a.zeilen.dz[1].Erläuterung, Qt::LeftButton);
+        QVERIFY(a.hinweis.istOffen());
+        QWidget* ziel = wohin == "screen"   ? static_cast<QWidget*>(&a.bildschirm)
+                        : wohin == "inhalt" ? a.bildschirm.pnlScrollboxInhalt
+                                            : a.zeilen.modul[1].panel;
+        QTest::mousePress(ziel, Qt::LeftButton, {}, QPoint(3, 3));
+        QVERIFY(!a.hinweis.istOffen());
+    }
+
     void reloadRemovesEveryPanelAndColoursGoOn() {
         TAufbau a;
         a.zeilen.aufbauen(beispielPlan());
@@ -153,13 +304,108 @@ private slots:
         TAufbau a;
         a.zeilen.aufbauen(beispielPlan());
         QPushButton* knopf = a.zeilen.dz[1].Erläuterung;
+        // A whole click, press and release: the hint stays open after the release.
         QTest::mousePress(knopf, Qt::LeftButton);
+        QTest::mouseRelease(knopf, Qt::LeftButton);
         QVERIFY(a.hinweis.istOffen());
         QTest::mousePress(knopf, Qt::LeftButton);
+        QTest::mouseRelease(knopf, Qt::LeftButton);
         QVERIFY(!a.hinweis.istOffen());
         a.zustand.FAppClosing = true;
         QTest::mousePress(knopf, Qt::LeftButton);
         QVERIFY(!a.hinweis.istOffen());
+    }
+
+    // A value the last completed pass did not refresh keeps its text in grey until it is
+    // read again.
+    void valuesNotReadByTheLastPassTurnGrey() {
+        TAufbau a;
+        a.zeilen.aufbauen(beispielPlan());
+        const QColor normal = QApplication::palette().color(QPalette::Text);
+        const auto farbe = [](QLineEdit* e) { return e->palette().color(QPalette::Text); };
+        a.zeilen.zeigeErgebnisse({{1, 1, 1, QStringLiteral("21,5"), "Keine Fehlermeldungen"},
+                                  {1, 5, 2, QStringLiteral("3"), "Keine Fehlermeldungen"},
+                                  {2, 1, 1, QStringLiteral("7"), "Keine Fehlermeldungen"}});
+        a.zeilen.durchlaufAbgeschlossen();
+        QCOMPARE(farbe(a.zeilen.dz[1].Wert), normal);
+        QCOMPARE(farbe(a.zeilen.dzS[1].istWert), normal);
+        // Next pass: row 5 fails, read-write row 1 is not read.
+        a.zeilen.zeigeErgebnisse({{1, 1, 1, QStringLiteral("21,6"), "Keine Fehlermeldungen"},
+                                  {1, 5, 2, std::nullopt, "Lesefehler: Modbus exception: 2"}});
+        a.zeilen.durchlaufAbgeschlossen();
+        QCOMPARE(farbe(a.zeilen.dz[1].Wert), normal);
+        QVERIFY(farbe(a.zeilen.dz[5].Wert) != normal);
+        QCOMPARE(a.zeilen.dz[5].Wert->text(), QStringLiteral("3")); // kept
+        QVERIFY(farbe(a.zeilen.dzS[1].istWert) != normal);
+        // Read again: normal at once, before the pass completes.
+        a.zeilen.zeigeErgebnisse({{1, 5, 2, QStringLiteral("4"), "Keine Fehlermeldungen"}});
+        QCOMPARE(farbe(a.zeilen.dz[5].Wert), normal);
+    }
+
+    // "Eingeben", Enter and Escape in a setpoint row whose value shows one decimal.
+    void setpointWithOneDecimal_data() {
+        QTest::addColumn<QString>("eingabe");
+        QTest::addColumn<QString>("wie"); // "knopf", "enter", "escape"
+        QTest::addColumn<int>("register_");
+        QTest::addColumn<QString>("meldung");
+        QTest::newRow("17,5 with Eingeben") << "17,5"
+                                            << "knopf" << 175 << "";
+        QTest::newRow("17.5 with Eingeben") << "17.5"
+                                            << "knopf" << 175 << "";
+        QTest::newRow("45 with Enter") << "45"
+                                       << "enter" << 450 << "";
+        QTest::newRow("17,25 rounds to even") << "17,25"
+                                              << "knopf" << 172 << "";
+        QTest::newRow("Escape sends nothing") << "30"
+                                              << "escape" << 215 << "";
+        QTest::newRow("text that is no number")
+            << "abc"
+            << "knopf" << 215 << "Ungültige Zahl in:  edtSollwert_SOLL";
+        QTest::newRow("exponent is no number")
+            << "1e2"
+            << "knopf" << 215 << "Ungültige Zahl in:  edtSollwert_SOLL";
+    }
+    void setpointWithOneDecimal() {
+        QFETCH(QString, eingabe);
+        QFETCH(QString, wie);
+        QFETCH(int, register_);
+        QFETCH(QString, meldung);
+        TTestModbusServer server;
+        server.setzeRegister(QModbusDataUnit::HoldingRegisters, 100, {215});
+        TModbusTCPClient client;
+        client.Connect(QStringLiteral("127.0.0.1"), server.port());
+        std::atomic<int> unit{1};
+        TSollwertSchreiber schreiber(client, unit);
+        const auto plan = sollwertPlan();
+        schreiber.setPlan(plan);
+        TAufbau a;
+        QTimer timerPoll;
+        timerPoll.setInterval(5000);
+        timerPoll.start();
+        a.zeilen.setSchreiber(&schreiber);
+        a.zeilen.setTimerPoll(&timerPoll);
+        a.zeilen.aufbauen(plan);
+        TDatenZeileSchreibregister& r = a.zeilen.dzS[1];
+        a.zeilen.zeigeErgebnisse({{2, 1, 1, QStringLiteral("21,5"), "Keine Fehlermeldungen"}});
+
+        QTest::mousePress(r.SollWert, Qt::LeftButton);
+        QCOMPARE(a.zustand.edtNichtAktualisieren, QStringLiteral("edtSollwert_SOLL"));
+        r.SollWert->setText(eingabe);
+        if (wie == "knopf")
+            QTest::mousePress(r.Eing, Qt::LeftButton);
+        else
+            QTest::keyClick(r.SollWert, wie == "enter" ? Qt::Key_Return : Qt::Key_Escape);
+
+        QCOMPARE(int(server.register_(QModbusDataUnit::HoldingRegisters, 100, 1).value(0)),
+                 register_);
+        QCOMPARE(a.meldungen.meldungen.join('|'), meldung);
+        QVERIFY(timerPoll.isActive()); // the pause around the write restored it
+        if (meldung.isEmpty())
+            QVERIFY(a.zustand.edtNichtAktualisieren.isEmpty());
+        if (wie == "escape") {
+            QCOMPARE(r.SollWert->text(), QStringLiteral("21,5")); // the shown value is back
+            QVERIFY(!r.SollWert->font().bold());
+        }
     }
 };
 

@@ -4,6 +4,7 @@
 #include "app/ui/TForm1.h"
 #include "common/TTestMeldungen.h"
 #include "common/ui/TVerbindungsBildschirm.h"
+#include "modbus/core/TPollSteuerung.h"
 #include "settings/core/TEinstellungsDatei.h"
 #include "settings/ui/TEinstellungenAnbindung.h"
 
@@ -88,6 +89,67 @@ private slots:
         form.verbindung()->edtSlaveNr->setText(QStringLiteral("3"));
         QVERIFY(e->edtSlaveNrExit());
         QCOMPARE(e->einstellungen().geräte.Ger[1].slaveNr, QStringLiteral("3"));
+    }
+
+    // A first start without a settings file: the line widths keep their first entries and
+    // the preset device is the selected one, so the next start finds its own slave ID.
+    void firstStartWithoutFileSavesAUsableFile() {
+        QTemporaryDir ordner;
+        const QString pfad = ordner.filePath(TEinstellungsDatei::dateiname());
+        TTestMeldungen meldungen;
+        {
+            TForm1 form(ordner.path(), &meldungen);
+            QCOMPARE(form.verbindung()->comBoxGeräteName->currentText(),
+                     QStringLiteral("Wärmepumpe"));
+        }
+        const TEinstellungen e = TEinstellungsDatei::lesen(pfad);
+        QVERIFY(!e.linienNormal.isEmpty());
+        QVERIFY(!e.linienFett.isEmpty());
+        QCOMPARE(e.GeräteAnfangsItemText, QStringLiteral("Wärmepumpe"));
+        QCOMPARE(e.geräte.VorhandeneGeräte, 1);
+
+        // The second start: leaving the slave field with "1" is no conflict.
+        TForm1 form(ordner.path(), &meldungen);
+        QCOMPARE(form.verbindung()->comBoxGeräteName->currentText(), QStringLiteral("Wärmepumpe"));
+        QVERIFY(form.einstellungen()->edtSlaveNrExit());
+        QVERIFY(meldungen.meldungen.isEmpty());
+    }
+
+    // The unit id follows the slave field only when the field is left and the id accepted.
+    void slaveIdTakesEffectWhenTheFieldIsLeftAndAccepted() {
+        QTemporaryDir ordner;
+        TEinstellungsDatei::schreiben(ordner.filePath(TEinstellungsDatei::dateiname()),
+                                      zweiGeräte());
+        TTestMeldungen meldungen;
+        TForm1 form(ordner.path(), &meldungen);
+        std::atomic<int>& unit = form.pollSteuerung()->unitId();
+        QCOMPARE(unit.load(), 2);
+        QLineEdit* feld = form.verbindung()->edtSlaveNr;
+        feld->setText(QStringLiteral("1")); // typed: belongs to "Dach"
+        QCOMPARE(unit.load(), 2);
+        QVERIFY(!form.einstellungen()->edtSlaveNrExit());
+        QCOMPARE(unit.load(), 2); // refused: never used
+        feld->setText(QStringLiteral("7"));
+        QCOMPARE(unit.load(), 2);
+        QVERIFY(form.einstellungen()->edtSlaveNrExit());
+        QCOMPARE(unit.load(), 7);
+        QCOMPARE(form.einstellungen()->verbindungsDaten().slaveNr, QStringLiteral("7"));
+    }
+
+    // The connect step reads the connection data, which follow the fields.
+    void connectionDataFollowTheFields() {
+        QTemporaryDir ordner;
+        TEinstellungsDatei::schreiben(ordner.filePath(TEinstellungsDatei::dateiname()),
+                                      zweiGeräte());
+        TTestMeldungen meldungen;
+        TForm1 form(ordner.path(), &meldungen);
+        const TVerbindungsDaten& d = form.einstellungen()->verbindungsDaten();
+        QCOMPARE(d, (TVerbindungsDaten{QStringLiteral("10.0.0.7"), QStringLiteral("502"),
+                                       QStringLiteral("2")}));
+        form.verbindung()->edtIP->setText(QStringLiteral("127.0.0.1"));
+        form.verbindung()->edtPort->setText(QStringLiteral("1502"));
+        QCOMPARE(d.IP, QStringLiteral("127.0.0.1"));
+        QCOMPARE(d.Port, QStringLiteral("1502"));
     }
 
     void damagedFilesStartAWorkingWindow_data() {
