@@ -118,7 +118,8 @@ inline void setze(Eintraege& e, const QString& name, const QByteArray& inhalt) {
     e.append({name, inhalt});
 }
 
-inline bool schreibeZip(const QString& pfad, const Eintraege& eintraege) {
+// `gespeichert`: entries stored uncompressed, so a test can change their bytes in the file.
+inline bool schreibeZip(const QString& pfad, const Eintraege& eintraege, bool gespeichert = false) {
     int fehler = 0;
     zip_t* z = zip_open(pfad.toLocal8Bit().constData(), ZIP_CREATE | ZIP_TRUNCATE, &fehler);
     if (!z)
@@ -128,12 +129,16 @@ inline bool schreibeZip(const QString& pfad, const Eintraege& eintraege) {
         void* daten = std::malloc(size_t(qMax<qsizetype>(inhalt.size(), 1)));
         std::memcpy(daten, inhalt.constData(), size_t(inhalt.size()));
         zip_source_t* q = zip_source_buffer(z, daten, zip_uint64_t(inhalt.size()), 1);
-        if (!q || zip_file_add(z, name.toUtf8().constData(), q, ZIP_FL_OVERWRITE) < 0) {
+        const zip_int64_t index =
+            q ? zip_file_add(z, name.toUtf8().constData(), q, ZIP_FL_OVERWRITE) : -1;
+        if (index < 0) {
             if (q)
                 zip_source_free(q);
             zip_discard(z);
             return false;
         }
+        if (gespeichert)
+            zip_set_file_compression(z, zip_uint64_t(index), ZIP_CM_STORE, 0);
     }
     return zip_close(z) == 0;
 }

@@ -1,5 +1,6 @@
 #include "catalogue/XlsxTestDatei.h"
 #include "catalogue/core/ExcelImport.h"
+#include "catalogue/core/TArbeitsblatt.h"
 #include "common/core/TFehler.h"
 #include "common/core/TMeldungen.h"
 
@@ -107,6 +108,13 @@ private slots:
     void grenzen();
     void mappeOhneBlaetter();
     void fehlendeTabellen();
+    void feindlicheXlsx_data();
+    void feindlicheXlsx();
+    void beschaedigterTeil();
+    void ferneZellenKostenNichts();
+    void csvOhneKopf_data();
+    void csvOhneKopf();
+    void langerZellTextKurzZitiert();
 
 private:
     QTemporaryDir m_tmp;
@@ -388,6 +396,9 @@ void TestExcelImport::grenzen_data() {
     QTest::newRow("entry inflating beyond the bound")
         << "zipbombe"
         << "„xl/worksheets/sheet1.xml“ ist größer als 64 MB.";
+    QTest::newRow("60000 empty csv lines after a data row")
+        << "csvLeerzeilen"
+        << "hat mehr als 65536 Zeilen und ist keine Steuerdatei.";
 }
 
 void TestExcelImport::grenzen() {
@@ -420,7 +431,12 @@ void TestExcelImport::grenzen() {
     } else if (art == QLatin1String("zipbombe")) {
         e = mappe(1, 1);
         QByteArray& xml = e[5].second;
-        xml.replace("</sheetData>", QByteArray(70 * 1024 * 1024, ' ') + "</sheetData>");
+        QByteArray kommentar = "<!--" + QByteArray(1000, ' ') + "-->";
+        QByteArray viele;
+        viele.reserve(70 * 1024 * 1024 + 2048);
+        while (viele.size() < 70 * 1024 * 1024)
+            viele += kommentar;
+        xml.replace("</sheetData>", viele + "</sheetData>");
     } else if (art == QLatin1String("csv100000")) {
         pfad = m_tmp.filePath(art + ".csv");
         QFile f(pfad);
@@ -428,6 +444,12 @@ void TestExcelImport::grenzen() {
         f.write(kLeseSpalten.join(';').toUtf8() + "\r\n");
         for (int n = 1; n <= 100000; ++n)
             f.write(QStringLiteral("%1;%1;1;Wert %1;int16;;;;;;;;W%1;\r\n").arg(n).toUtf8());
+    } else if (art == QLatin1String("csvLeerzeilen")) {
+        pfad = m_tmp.filePath(art + ".csv");
+        QFile f(pfad);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(kLeseSpalten.join(';').toUtf8() + "\r\n1;;;Modul;;;;;;;;;;\r\n");
+        f.write(QByteArray(70000, '\n') + "2;0;1;Wert;int16;;;;;;;;W1;\n");
     }
     if (!e.isEmpty())
         QVERIFY(XlsxTest::schreibeZip(pfad, e));
@@ -471,6 +493,165 @@ void TestExcelImport::fehlendeTabellen() {
     };
     for (const auto& [aufruf, text] : faelle)
         QCOMPARE(fehlerText(aufruf), text);
+}
+
+// Parts a workbook never has: each is refused by its bound before it can cost minutes or
+// gigabytes, and the tables loaded before stay as they were.
+void TestExcelImport::feindlicheXlsx_data() {
+    QTest::addColumn<QString>("teil");
+    QTest::addColumn<QByteArray>("xml");
+    QTest::addColumn<QString>("fehler");
+    const QByteArray dtd =
+        "<?xml version=\"1.0\"?><!DOCTYPE r [<!ENTITY e \"" + QByteArray(4000, 'x') + "\">]>";
+    QTest::newRow("DTD with an entity in an ignored element")
+        << "xl/worksheets/sheet1.xml"
+        << dtd + "<worksheet><sheetData/><ignoriert>&e;&e;&e;</ignoriert></worksheet>"
+        << "„xl/worksheets/sheet1.xml“ enthält eine Dokumenttyp-Definition (DTD).";
+    QTest::newRow("DTD in the shared strings")
+        << "xl/sharedStrings.xml" << dtd + "<sst><si><t>&e;</t></si></sst>"
+        << "„xl/sharedStrings.xml“ enthält eine Dokumenttyp-Definition (DTD).";
+    QTest::newRow("2 MB comment in the relationships")
+        << "xl/_rels/workbook.xml.rels"
+        << "<?xml version=\"1.0\"?><!--" + QByteArray(2 * 1024 * 1024, 'k') + "--><Relationships/>"
+        << "„xl/_rels/workbook.xml.rels“ enthält einen Text oder Kommentar über 1 MB.";
+    QTest::newRow("comment hiding < and > is still one token")
+        << "xl/workbook.xml"
+        << "<?xml version=\"1.0\"?><!--" + QByteArray(1100 * 1024, '<').replace(7, 1, ">") +
+               "--><workbook/>"
+        << "„xl/workbook.xml“ enthält einen Text oder Kommentar über 1 MB.";
+    QByteArray attribute;
+    for (int i = 0; i < 80000; ++i)
+        attribute += " a" + QByteArray::number(i) + "=\"\"";
+    QTest::newRow("80000 attributes") << "xl/worksheets/sheet1.xml"
+                                      << "<worksheet" + attribute + "><sheetData/></worksheet>"
+                                      << "enthält ein Element mit mehr als 64 KB Attributen.";
+    QTest::newRow("deep nesting") << "xl/worksheets/sheet1.xml"
+                                  << "<worksheet>" + QByteArray("<a>").repeated(100000) +
+                                         QByteArray("</a>").repeated(100000) + "</worksheet>"
+                                  << "ist tiefer als 64 Ebenen verschachtelt.";
+    QTest::newRow("long target quoted short")
+        << "xl/_rels/workbook.xml.rels"
+        << "<Relationships><Relationship Id=\"rId1\" Target=\"" + QByteArray(20000, 'z') +
+               "\"/></Relationships>"
+        << "„xl/zzzzzzzz";
+}
+
+void TestExcelImport::feindlicheXlsx() {
+    QFETCH(QString, teil);
+    QFETCH(QByteArray, xml);
+    QFETCH(QString, fehler);
+    XlsxTest::Eintraege e = XlsxTest::mappenEintraege(
+        {blatt(kBlattLesen, kLeseSpalten, 2), blatt(kBlattLesenSchreiben, kSchreibSpalten, 1)});
+    XlsxTest::setze(e, teil, xml);
+    const QString pfad = m_tmp.filePath("feindlich.xlsx");
+    QVERIFY(XlsxTest::schreibeZip(pfad, e));
+
+    TKatalogTabelle lesen, schreiben;
+    LoadModbusSheets(fixture("basis.xlsx"), &lesen, &schreiben);
+    const QStringList vorher = inhalt(lesen);
+    const QString text = fehlerText([&] { LoadModbusSheets(pfad, &lesen, &schreiben); });
+    QVERIFY2(text.contains(fehler), qPrintable(text.left(300)));
+    QVERIFY2(text.size() < 400, qPrintable(QString::number(text.size())));
+    QCOMPARE(inhalt(lesen), vorher);
+}
+
+// One changed byte in a stored (uncompressed) sheet would load another register address:
+// the part's checksum must refuse it, also when the byte lies after the rows that are read.
+void TestExcelImport::beschaedigterTeil() {
+    XlsxTest::Eintraege e = XlsxTest::mappenEintraege(
+        {blatt(kBlattLesen, kLeseSpalten, 2), blatt(kBlattLesenSchreiben, kSchreibSpalten, 1)});
+    e[5].second.replace("</worksheet>", "<ende>9</ende></worksheet>");
+    const QString pfad = m_tmp.filePath("beschaedigt.xlsx");
+    QVERIFY(XlsxTest::schreibeZip(pfad, e, true));
+    TKatalogTabelle lesen, schreiben;
+    QCOMPARE(fehlerText([&] { LoadModbusSheets(pfad, &lesen, &schreiben); }), QString());
+
+    for (const QByteArray& alt : {QByteArray("<v>2</v></c><c r=\"C3\""), QByteArray("9</ende>")}) {
+        QFile f(pfad);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QByteArray bytes = f.readAll();
+        f.close();
+        QByteArray neu = alt;
+        neu[neu.indexOf('2') >= 0 ? neu.indexOf('2') : 0] = '7';
+        const qsizetype stelle = bytes.indexOf(alt);
+        QVERIFY2(stelle >= 0, alt.constData());
+        const QString kopie = m_tmp.filePath("kopie.xlsx");
+        QFile k(kopie);
+        QVERIFY(k.open(QIODevice::WriteOnly));
+        k.write(bytes.replace(stelle, alt.size(), neu));
+        k.close();
+        const QString text = fehlerText([&] { LoadModbusSheets(kopie, &lesen, &schreiben); });
+        QVERIFY2(text.contains("„xl/worksheets/sheet1.xml“ ist beschädigt"), qPrintable(text));
+    }
+}
+
+// Cells right of the last named column are never read and must not be kept; a sheet whose
+// kept cells exceed what a catalogue could use is refused.
+void TestExcelImport::ferneZellenKostenNichts() {
+    TArbeitsblatt b(kBlattLesen, true);
+    b.zeileAnfuegen(0, kLeseSpalten);
+    QStringList fern(200);
+    fern[199] = QStringLiteral("x");
+    for (int z = 1; z < 1000; ++z)
+        b.zeileAnfuegen(z, fern);
+    QStringList nah = fern;
+    nah[3] = QStringLiteral("Modul");
+    b.zeileAnfuegen(1000, nah);
+    QCOMPARE(b.zeilen().size(), 1000);
+    QCOMPARE(b.zeilen().last().size(), 4);
+
+    QStringList breit;
+    for (int s = 0; s < KatalogGrenzen::kMaxSpalten; ++s)
+        breit << QStringLiteral("S%1").arg(s);
+    TArbeitsblatt voll(kBlattLesen, true);
+    voll.zeileAnfuegen(0, breit);
+    const QString text = fehlerText([&] {
+        for (int z = 1; z < KatalogGrenzen::kMaxBlattZeilen; ++z)
+            voll.zeileAnfuegen(z, breit);
+    });
+    QVERIFY2(text.contains("enthält mehr als 1000000 gefüllte Zellen"), qPrintable(text));
+}
+
+void TestExcelImport::csvOhneKopf_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("byte-order mark only") << QByteArray("\xEF\xBB\xBF");
+    QTest::newRow("1 MB of NUL bytes") << QByteArray(1024 * 1024, '\0');
+    QTest::newRow("rows without header")
+        << QByteArray("1;;;Temperaturen;;;;;;;;;;\r\n2;0;1;Aussen;int16;;;;;;;;T1;\r\n");
+}
+
+// A text file that does not name the columns is no control file: refused, and the loaded
+// tables stay.
+void TestExcelImport::csvOhneKopf() {
+    QFETCH(QByteArray, bytes);
+    const QString pfad = m_tmp.filePath("ohne_kopf.csv");
+    QFile f(pfad);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    f.close();
+    TKatalogTabelle lesen, schreiben;
+    LoadModbusSheets(fixture("basis.xlsx"), &lesen, &schreiben);
+    const QStringList vorher = inhalt(lesen);
+    const int schreibZeilen = schreiben.recordCount();
+    const QString text = fehlerText([&] { LoadModbusSheets(pfad, &lesen, &schreiben); });
+    QVERIFY2(text.contains("ist keine Steuerdatei: Ihre erste Zeile nennt nicht die Spalten"),
+             qPrintable(text));
+    QCOMPARE(inhalt(lesen), vorher);
+    QCOMPARE(schreiben.recordCount(), schreibZeilen);
+}
+
+void TestExcelImport::langerZellTextKurzZitiert() {
+    const QString pfad = m_tmp.filePath("langes_feld.csv");
+    QFile f(pfad);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(kLeseSpalten.join(';').toUtf8() + "\r\n1;0;" + QByteArray(5 * 1024 * 1024, 'a') +
+            ";x;int16;;;;;;;;T1;\r\n");
+    f.close();
+    TKatalogTabelle lesen, schreiben;
+    const QString text = fehlerText([&] { LoadModbusSheets(pfad, &lesen, &schreiben); });
+    QVERIFY2(text.contains("den Text „aaaa"), qPrintable(text.left(300)));
+    QVERIFY2(text.size() < 400, qPrintable(QString::number(text.size())));
 }
 
 QTEST_GUILESS_MAIN(TestExcelImport)

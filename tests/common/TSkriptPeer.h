@@ -27,6 +27,7 @@ public:
         QByteArray antwort;      // sent after the request was read (may be empty)
         int verzoegerungMs = 0;  // wait before answering
         bool schliessen = false; // close the connection after answering
+        int tropfenMs = 0;       // > 0: send the answer one byte at a time, this far apart
     };
 
     explicit TSkriptPeer(QList<Schritt> skript = {}) : m_skript(std::move(skript)) {
@@ -175,7 +176,17 @@ private:
             const Schritt s = m_skript.at(schritt++);
             if (s.verzoegerungMs > 0 && !schlafe(s.verzoegerungMs))
                 break;
-            sende(verbindung, s.antwort);
+            if (s.tropfenMs > 0) {
+                bool gestoppt = false;
+                for (qsizetype i = 0; i < s.antwort.size() && !gestoppt; ++i) {
+                    sende(verbindung, s.antwort.mid(i, 1));
+                    gestoppt = i + 1 < s.antwort.size() && !schlafe(s.tropfenMs);
+                }
+                if (gestoppt)
+                    break;
+            } else {
+                sende(verbindung, s.antwort);
+            }
             if (s.schliessen) {
                 ::close(verbindung);
                 verbindung = -1;

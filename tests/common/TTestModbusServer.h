@@ -13,10 +13,11 @@
 
 class TTestModbusServer {
 public:
-    TTestModbusServer() {
+    // `port` 0: any free port.
+    explicit TTestModbusServer(quint16 port = 0) {
         m_kontext.moveToThread(&m_faden);
         m_faden.start();
-        imFaden([this] {
+        imFaden([this, port] {
             m_server = new QModbusTcpServer;
             QModbusDataUnitMap karte;
             karte.insert(QModbusDataUnit::InputRegisters,
@@ -27,7 +28,7 @@ public:
             m_server->setServerAddress(1);
             m_server->setConnectionParameter(QModbusDevice::NetworkAddressParameter,
                                              QStringLiteral("127.0.0.1"));
-            m_server->setConnectionParameter(QModbusDevice::NetworkPortParameter, 0);
+            m_server->setConnectionParameter(QModbusDevice::NetworkPortParameter, port);
             if (m_server->connectDevice())
                 if (auto* tcp = m_server->findChild<QTcpServer*>())
                     m_port = tcp->serverPort();

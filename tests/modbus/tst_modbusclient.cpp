@@ -36,6 +36,9 @@ quint16 freierPort() {
 
 enum Funktion { FC3, FC4, FC6, FC16 };
 
+// Time-outs of the tests that wait for one; the program's are 3 s.
+constexpr int kKurzMs = 300;
+
 // One call of the function under test; registers of a read, empty otherwise.
 TRegisterListe rufe(TModbusTCPClient& c, Funktion f) {
     switch (f) {
@@ -56,6 +59,7 @@ TRegisterListe rufe(TModbusTCPClient& c, Funktion f) {
 } // namespace
 
 Q_DECLARE_METATYPE(TSkriptPeer::Schritt)
+Q_DECLARE_METATYPE(QList<TSkriptPeer::Schritt>)
 
 class TstModbusClient : public QObject {
     Q_OBJECT
@@ -77,6 +81,10 @@ private slots:
     void erneutesOeffnenScheitert();
     void spaeteAntwort_data();
     void spaeteAntwort();
+    void fremdeAntworten_data();
+    void fremdeAntworten();
+    void eineFristJeAnfrage();
+    void schliessenLiefertAusgang();
 };
 
 void TstModbusClient::echterServer() {
@@ -97,12 +105,11 @@ void TstModbusClient::echterServer() {
              QList<quint16>({1, 0x8000, 0xFFFF}));
     QCOMPARE(c.ReadHoldingRegisters(1, 40, 3), TRegisterListe({1, 0x8000, 0xFFFF}));
 
-    bool erfolg = false;
-    c.Close(erfolg);
-    QVERIFY(erfolg);
+    const TAusgang aus = c.Close();
+    QVERIFY(aus.ok);
+    QCOMPARE(aus.text, QString());
     QVERIFY(!c.IsConnected());
-    c.Close(erfolg); // closing twice is harmless
-    QVERIFY(erfolg);
+    QVERIFY(c.Close().ok); // closing twice is harmless
     QCOMPARE(fehlerVon([&] { c.ReadInputRegisters(1, 10, 1); }), QStringLiteral("Not connected"));
 }
 
@@ -179,16 +186,17 @@ void TstModbusClient::anfrageRahmen() {
     // Only the request matters here; the answers may be refused.
     TSkriptPeer peer({{TSkriptPeer::rahmen(funktion == FC6 ? hex("060102FFFF") : hex("0300"))}});
     TModbusTCPClient c;
+    c.setzeZeitlimits(kKurzMs, kKurzMs);
     c.Connect(QStringLiteral("127.0.0.1"), peer.port());
     switch (Funktion(funktion)) {
     case FC3:
-        c.ReadHoldingRegisters(7, 0x0102, 3);
+        fehlerVon([&] { c.ReadHoldingRegisters(7, 0x0102, 3); });
         break;
     case FC4:
         fehlerVon([&] { c.ReadInputRegisters(7, 0x0102, 3); });
         break;
     case FC6:
-        c.WriteSingleRegister(7, 0x0102, 0x80FF);
+        fehlerVon([&] { c.WriteSingleRegister(7, 0x0102, 0x80FF); });
         break;
     case FC16:
         fehlerVon([&] { c.WriteMultipleRegisters(7, 0x0102, werte); });
@@ -210,13 +218,12 @@ void TstModbusClient::antwortAuswertung_data() {
     QTest::newRow("fc4 byte count beyond data")
         << int(FC4) << r("0406 0001 0002") << TRegisterListe{1, 2} << "";
     QTest::newRow("fc4 odd byte count") << int(FC4) << r("0403 0001 00") << TRegisterListe{1} << "";
-    QTest::newRow("fc4 wrong transaction and unit id")
+    QTest::newRow("fc4 wrong transaction and unit id: no answer of ours")
         << int(FC4) << TSkriptPeer::Schritt{TSkriptPeer::rahmen(hex("04020005"), 0x7777, 9)}
-        << TRegisterListe{5} << "";
+        << keine << "Read timed out";
     QTest::newRow("fc4 exception") << int(FC4) << r("8402") << keine << "Modbus exception: 2";
-    QTest::newRow("fc4 other function code")
-        << int(FC4) << r("03020001") << keine
-        << "Unexpected response to ReadInputRegisters: 03 02 00 01 ";
+    QTest::newRow("fc4 other function code: no answer of ours")
+        << int(FC4) << r("03020001") << keine << "Read timed out";
     QTest::newRow("fc4 pdu of one byte")
         << int(FC4) << r("04") << keine << "Unexpected response to ReadInputRegisters: 04 ";
     QTest::newRow("fc4 length field 0") << int(FC4) << TSkriptPeer::Schritt{hex("00010000000001")}
@@ -225,8 +232,8 @@ void TstModbusClient::antwortAuswertung_data() {
     QTest::newRow("fc3 exception with dump")
         << int(FC3) << r("8302") << keine
         << "Modbus exception: 2. Roh PDU: 83 02  (ReadHoldingRegisters)";
-    QTest::newRow("fc3 other function code: empty, no error")
-        << int(FC3) << r("04020001") << keine << "";
+    QTest::newRow("fc3 other function code: no answer of ours")
+        << int(FC3) << r("04020001") << keine << "Read timed out";
     QTest::newRow("fc3 length field 1: empty, no error")
         << int(FC3) << TSkriptPeer::Schritt{hex("00010000000101")} << keine << "";
     QTest::newRow("fc6 echo") << int(FC6) << r("0600640007") << keine << "";
@@ -237,9 +244,15 @@ void TstModbusClient::antwortAuswertung_data() {
     QTest::newRow("fc16 echo") << int(FC16) << r("1000640001") << keine << "";
     QTest::newRow("fc16 function code only") << int(FC16) << r("10") << keine << "";
     QTest::newRow("fc16 exception") << int(FC16) << r("9004") << keine << "Modbus exception: 4";
-    QTest::newRow("fc16 other function code")
-        << int(FC16) << r("0600") << keine
-        << "Unexpected response to WriteMultipleRegisters: 06 00 ";
+    QTest::newRow("fc16 other function code: no answer of ours")
+        << int(FC16) << r("0600") << keine << "Read timed out";
+    QTest::newRow("fc3 long exception answer: dump cut short")
+        << int(FC3) << r(QByteArray("8302").append(QByteArray(100, 'F')).constData()) << keine
+        << "Modbus exception: 2. Roh PDU: 83 02 " + QString("FF ").repeated(24) + QChar(0x2026) +
+               " (ReadHoldingRegisters)";
+    QTest::newRow("length field above 254")
+        << int(FC4) << TSkriptPeer::Schritt{hex("000100000100010404")} << keine
+        << "Invalid MBAP header";
     QTest::newRow("short header, then closed")
         << int(FC4) << TSkriptPeer::Schritt{hex("000100"), 0, true} << keine
         << "Invalid MBAP header";
@@ -255,6 +268,7 @@ void TstModbusClient::antwortAuswertung() {
     QFETCH(QString, fehler);
     TSkriptPeer peer({antwort});
     TModbusTCPClient c;
+    c.setzeZeitlimits(kKurzMs, kKurzMs);
     c.Connect(QStringLiteral("127.0.0.1"), peer.port());
     TRegisterListe ergebnis{0xDEAD};
     QCOMPARE(fehlerVon([&] { ergebnis = rufe(c, Funktion(funktion)); }), fehler);
@@ -268,8 +282,8 @@ void TstModbusClient::transaktionsIdUeberlauf() {
     for (int i = 2; i < 65535; ++i)
         c.NewTransactionID();
     // 65534 ids are used; the wire shows 65535 and then 1, never 0.
-    TSkriptPeer peer(
-        {{TSkriptPeer::rahmen(hex("03020001"))}, {TSkriptPeer::rahmen(hex("03020002"))}});
+    TSkriptPeer peer({{TSkriptPeer::rahmen(hex("03020001"), 0xFFFF)},
+                      {TSkriptPeer::rahmen(hex("03020002"), 1)}});
     c.Connect(QStringLiteral("127.0.0.1"), peer.port());
     c.ReadHoldingRegisters(1, 0, 1);
     c.ReadHoldingRegisters(1, 0, 1);
@@ -356,8 +370,9 @@ void TstModbusClient::kaputterRahmenOeffneNeu_data() {
 void TstModbusClient::kaputterRahmenOeffneNeu() {
     QFETCH(TSkriptPeer::Schritt, erste);
     QFETCH(int, verbindungen);
-    TSkriptPeer peer({erste, {TSkriptPeer::rahmen(hex("04020002"))}});
+    TSkriptPeer peer({erste, {TSkriptPeer::rahmen(hex("04020002"), 2)}});
     TModbusTCPClient c;
+    c.setzeZeitlimits(kKurzMs, kKurzMs);
     c.Connect(QStringLiteral("127.0.0.1"), peer.port());
     fehlerVon([&] { c.ReadInputRegisters(1, 0, 1); });
     QTRY_COMPARE(peer.erledigt(), 1); // surplus bytes or the hang-up are on their way
@@ -386,18 +401,19 @@ void TstModbusClient::erneutesOeffnenScheitert() {
     QCOMPARE(fehlerVon([&] { c.ReadInputRegisters(1, 0, 1); }), QStringLiteral("Not connected"));
 }
 
-// Each row waits for the 3 s read time-out once.
+// Each row waits for the read time-out once.
 void TstModbusClient::spaeteAntwort_data() {
     QTest::addColumn<TSkriptPeer::Schritt>("erste");
     QTest::newRow("whole answer too late")
-        << TSkriptPeer::Schritt{TSkriptPeer::rahmen(hex("04020001")), 3300};
+        << TSkriptPeer::Schritt{TSkriptPeer::rahmen(hex("04020001")), kKurzMs + 300};
     QTest::newRow("header, then silence") << TSkriptPeer::Schritt{hex("00010000000501")};
 }
 
 void TstModbusClient::spaeteAntwort() {
     QFETCH(TSkriptPeer::Schritt, erste);
-    TSkriptPeer peer({erste, {TSkriptPeer::rahmen(hex("04020002"))}});
+    TSkriptPeer peer({erste, {TSkriptPeer::rahmen(hex("04020002"), 2)}});
     TModbusTCPClient c;
+    c.setzeZeitlimits(kKurzMs, kKurzMs);
     c.Connect(QStringLiteral("127.0.0.1"), peer.port());
     QCOMPARE(fehlerVon([&] { c.ReadInputRegisters(1, 0, 1); }), QStringLiteral("Read timed out"));
     QVERIFY(c.IsConnected());
@@ -405,6 +421,67 @@ void TstModbusClient::spaeteAntwort() {
     // taken for this answer.
     QCOMPARE(c.ReadInputRegisters(1, 0, 1), TRegisterListe{2});
     QCOMPARE(peer.verbindungen(), 2);
+}
+
+// Frames that answer no request of ours are dropped and the client reads on to its own
+// answer: a device that answers twice never moves a value to the next request.
+void TstModbusClient::fremdeAntworten_data() {
+    QTest::addColumn<QList<TSkriptPeer::Schritt>>("skript");
+    using S = TSkriptPeer::Schritt;
+    const auto r = [](const char* pdu, quint16 tid, quint8 unit = 1) {
+        return TSkriptPeer::rahmen(hex(pdu), tid, unit);
+    };
+    QTest::newRow("answers twice, the repeat comes late")
+        << QList<S>{{r("04020001", 1) + r("04020001", 1)}, {r("04020002", 2)}};
+    QTest::newRow("repeat of the first answer before the second")
+        << QList<S>{{r("04020001", 1)}, {r("04020001", 1) + r("04020002", 2)}};
+    QTest::newRow("wrong transaction id first")
+        << QList<S>{{r("04020001", 1)}, {r("04020063", 7) + r("04020002", 2)}};
+    QTest::newRow("wrong unit first")
+        << QList<S>{{r("04020001", 1)}, {r("04020063", 2, 9) + r("04020002", 2)}};
+    QTest::newRow("wrong function code first")
+        << QList<S>{{r("04020001", 1)}, {r("03020063", 2) + r("04020002", 2)}};
+    QTest::newRow("exception to another request first")
+        << QList<S>{{r("04020001", 1)}, {r("8402", 5) + r("04020002", 2)}};
+}
+
+void TstModbusClient::fremdeAntworten() {
+    QFETCH(QList<TSkriptPeer::Schritt>, skript);
+    TSkriptPeer peer(skript);
+    TModbusTCPClient c;
+    c.setzeZeitlimits(kKurzMs, 2000);
+    c.Connect(QStringLiteral("127.0.0.1"), peer.port());
+    QCOMPARE(c.ReadInputRegisters(1, 0, 1), TRegisterListe{1});
+    QTRY_COMPARE(peer.erledigt(), 1);
+    QTest::qWait(20); // a late repeat of the first answer is on its way
+    QCOMPARE(c.ReadInputRegisters(1, 0, 1), TRegisterListe{2});
+    QCOMPARE(peer.verbindungen(), 1);
+}
+
+// A peer that drips its answer byte by byte gets one deadline for the whole request, not
+// one per read.
+void TstModbusClient::eineFristJeAnfrage() {
+    TSkriptPeer peer({{TSkriptPeer::rahmen(hex("04020005")), 0, false, 120}});
+    TModbusTCPClient c;
+    c.setzeZeitlimits(kKurzMs, 1000);
+    c.Connect(QStringLiteral("127.0.0.1"), peer.port());
+    QElapsedTimer uhr;
+    uhr.start();
+    QCOMPARE(fehlerVon([&] { c.ReadInputRegisters(1, 0, 1); }), QStringLiteral("Read timed out"));
+    QVERIFY2(uhr.elapsed() < 1300, qPrintable(QString::number(uhr.elapsed())));
+}
+
+void TstModbusClient::schliessenLiefertAusgang() {
+    TSkriptPeer peer;
+    TModbusTCPClient c;
+    c.Connect(QStringLiteral("127.0.0.1"), peer.port());
+    const TAusgang aus = c.Close();
+    QVERIFY(aus.ok);
+    QVERIFY(!c.IsConnected());
+    // Closed on purpose: a pass must not re-open it.
+    QCOMPARE(fehlerVon([&] { c.VerbindeErneut(); }), QStringLiteral("Not connected"));
+    QTest::qWait(50);
+    QCOMPARE(peer.verbindungen(), 1);
 }
 
 QTEST_GUILESS_MAIN(TstModbusClient)

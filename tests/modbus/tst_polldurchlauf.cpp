@@ -1,4 +1,5 @@
 #include "catalogue/core/ExcelImport.h"
+#include "common/TSkriptPeer.h"
 #include "common/TTestModbusServer.h"
 #include "modbus/core/TModbusTCPClient.h"
 #include "modbus/core/TPollSteuerung.h"
@@ -142,6 +143,7 @@ private slots:
         plan.reset();
         delete katalog;
         delete server;
+        server = nullptr;
     }
 
     void passShowsEveryRowInItsPlace() {
@@ -212,6 +214,73 @@ private slots:
         QTest::qWait(50); // deliver whatever the worker posted
         QCOMPARE(ergebnisse.count(), 0);
         QCOMPARE(ende.count(), 0);
+    }
+
+    // A device that accepts and never answers costs a pass two time-outs, not one per row;
+    // every row says why.
+    void silentDeviceCostsTwoTimeOuts() {
+        TSkriptPeer stumm;
+        TPollAufbau a(stumm.port(), plan, false);
+        a.client.setzeZeitlimits(500, 150);
+        QSignalSpy spy(&a.steuerung, &TPollSteuerung::ergebnisse);
+        QCOMPARE(a.steuerung.ersterDurchlauf(), TPollDurchlauf::Ende::Vollstaendig);
+        QCOMPARE(stumm.anfragen().size(), 2);
+        const auto erg = spy.at(0).at(0).value<QList<TZeilenErgebnis>>();
+        int zeilen = 0;
+        for (const auto& e : erg) {
+            if (e.tabelle == 1 && e.zeilenNr == 2)
+                continue; // the computed row asks no device
+            QCOMPARE(e.status, QStringLiteral("Lesefehler: Read timed out"));
+            ++zeilen;
+        }
+        QCOMPARE(zeilen, 10);
+        // The next pass tries again.
+        a.steuerung.ersterDurchlauf();
+        QCOMPARE(stumm.anfragen().size(), 4);
+    }
+
+    // The device goes away and comes back on the same port: each pass re-opens the link once,
+    // fails the rest at once with the same text, and values come back by themselves.
+    void lostLinkIsReopenedByThePass() {
+        TPollAufbau a(server->port(), plan, false);
+        a.steuerung.setWiederVerbinden(true);
+        const quint16 port = server->port();
+        QSignalSpy spy(&a.steuerung, &TPollSteuerung::ergebnisse);
+        a.steuerung.ersterDurchlauf();
+        delete server;
+        server = nullptr;
+        const QString weg =
+            QStringLiteral("Lesefehler: Verbindungsfehler zu 127.0.0.1:%1 - ConnectionRefusedError "
+                           "(Connection refused)")
+                .arg(port);
+        for (int pass = 1; pass <= 2; ++pass) {
+            a.steuerung.ersterDurchlauf();
+            const auto erg = spy.last().at(0).value<QList<TZeilenErgebnis>>();
+            for (const auto& e : erg) {
+                if (e.tabelle == 1 && e.zeilenNr == 2)
+                    continue;
+                QCOMPARE(e.status, weg);
+                QVERIFY(!e.wertText);
+            }
+            QVERIFY(!a.client.IsConnected());
+        }
+        server = new TTestModbusServer(port);
+        server->setzeRegister(QModbusDataUnit::InputRegisters, 10, {quint16(quint16(-57))});
+        a.steuerung.ersterDurchlauf();
+        QVERIFY(a.client.IsConnected());
+        QCOMPARE(werte(spy.last().at(0).value<QList<TZeilenErgebnis>>()).value({1, 1}),
+                 QStringLiteral("-5,7"));
+    }
+
+    // Without a connect by the operator (or after a disconnect) nothing is re-opened.
+    void noReopenWithoutTheOperator() {
+        TPollAufbau a(server->port(), plan, false);
+        a.client.Close();
+        QSignalSpy spy(&a.steuerung, &TPollSteuerung::ergebnisse);
+        a.steuerung.ersterDurchlauf();
+        QVERIFY(!a.client.IsConnected());
+        QCOMPARE(spy.last().at(0).value<QList<TZeilenErgebnis>>().first().status,
+                 QStringLiteral("Lesefehler: Not connected"));
     }
 };
 

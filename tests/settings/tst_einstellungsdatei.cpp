@@ -217,6 +217,40 @@ private slots:
         }
     }
 
+    // A device without a name in the middle of the list is skipped; the devices after it
+    // survive the next save.
+    void geraetOhneNamen() {
+        QStringList geräte = geräteZeilen(15);
+        geräte[7] = QString(); // the second device's name
+        QString hinweis;
+        const TEinstellungen e =
+            TEinstellungsDatei::ausBytes(alsWindows1252(kopfZeilen() + geräte), &hinweis);
+        QCOMPARE(e.geräte.VorhandeneGeräte, 2);
+        QCOMPARE(e.geräte.Ger[0].name, QStringLiteral("Gerät 1"));
+        QCOMPARE(e.geräte.Ger[1].name, QStringLiteral("Gerät 3"));
+        QCOMPARE(e.geräte.Ger[1].IP, QStringLiteral("10.0.0.3"));
+        QVERIFY2(hinweis.contains("ohne Namen"), qPrintable(hinweis));
+
+        const TEinstellungen wieder = TEinstellungsDatei::ausBytes(TEinstellungsDatei::inBytes(e));
+        QCOMPARE(wieder.geräte.VorhandeneGeräte, 2);
+        QCOMPARE(wieder.geräte.Ger[1].name, QStringLiteral("Gerät 3"));
+    }
+
+    // Millions of line ends cost nothing: what the file can hold is read, the rest is not.
+    void ueberlangeDatei() {
+        const QByteArray bytes = alsWindows1252(kopfZeilen() + geräteZeilen(10)) +
+                                 QByteArray(5 * 1024 * 1024, '\n') + "Datei.xls\r\n";
+        QString hinweis;
+        const TEinstellungen e = TEinstellungsDatei::ausBytes(bytes, &hinweis);
+        QCOMPARE(e.excelDateiname, QStringLiteral("Steuerdatei.xls"));
+        QCOMPARE(e.geräte.VorhandeneGeräte, 2);
+        QVERIFY2(hinweis.contains("länger als erwartet"), qPrintable(hinweis));
+        QCOMPARE(
+            TEinstellungsDatei::ausBytes(alsWindows1252(kopfZeilen() + geräteZeilen(150)), &hinweis)
+                .geräte.VorhandeneGeräte,
+            30);
+    }
+
     void beschaedigteDateien_data() {
         QTest::addColumn<bool>("vorhanden");
         QTest::addColumn<QByteArray>("inhalt");

@@ -214,7 +214,7 @@ void TestSimulator::stoerungen_data() {
         << QStringList{"ok", "ok", "Fehler", "ok", "ok", "Fehler"} << 0;
     QTest::newRow("verstümmelt") << QStringList{"--garble-every", "2"} << 1 << 100 << 1
                                  << QStringList{"ok",
-                                                "Unexpected response to ReadInputRegisters: 44 ",
+                                                "Unexpected response to ReadInputRegisters: 04 ",
                                                 "ok"}
                                  << 0;
     QTest::newRow("Stille nach zwei") << QStringList{"--silent-after", "2"} << 1 << 100 << 1

@@ -47,7 +47,7 @@ QString fcText(quint8 fc, const QByteArray& pdu) {
 
 TSimServer::TSimServer(TWaermepumpenModell* modell, const TSimOptionen& optionen, QObject* parent)
     : QObject(parent), m_modell(modell), m_opt(optionen), m_register(this), m_tcp(this),
-      m_takt(this), m_stoerung(std::uint32_t(optionen.seed)) {
+      m_takt(this) {
     QModbusDataUnitMap karte;
     karte.insert(QModbusDataUnit::InputRegisters,
                  tabelle(QModbusDataUnit::InputRegisters, m_modell->eingangsRegister()));
@@ -213,10 +213,9 @@ void TSimServer::bearbeite(QTcpSocket* socket, const QByteArray& rahmen) {
     }
 
     if (m_opt.verstuemmelnAlle > 0 && nr % m_opt.verstuemmelnAlle == 0) {
-        // Framing stays intact; the function code turns into one the client did not ask for.
-        antwort[0] = char((quint8(antwort[0]) & ~kAusnahmeBit) ^ 0x40);
-        for (int i = 1; i < antwort.size(); ++i)
-            antwort[i] = char(quint8(antwort[i]) ^ quint8(m_stoerung()));
+        // Framing, ids and function code stay intact, so the client takes it for its answer;
+        // the data behind the function code is lost.
+        antwort.truncate(1);
         ergebnis += QStringLiteral(", verstümmelt");
     }
 

@@ -64,5 +64,4 @@ private:
     qint64 m_schritteFertig = 0;
     qint64 m_anfragen = 0;
     std::map<QTcpSocket*, TVerbindung> m_verbindungen;
-    std::mt19937 m_stoerung; // bytes for garbled answers, from the seed
 };

@@ -246,7 +246,7 @@ void TForm1::FormCreate() {
     FVerbindung->edtSlaveNr->setText(QStringLiteral("1"));
 
     // 9. The Modbus client.
-    FClient = std::make_unique<TModbusTCPClient>(FMeldungen);
+    FClient = std::make_unique<TModbusTCPClient>();
 
     // 10. Recording selection counters. [recording selection plugs in here]
 
@@ -722,9 +722,7 @@ void TForm1::FormDestroy() {
     FPollSteuerung.reset();
     if (FClient) {
         try {
-            bool erfolg = false;
-            FClient->setMeldungen(nullptr);
-            FClient->Close(erfolg);
+            FClient->Close();
         } catch (const std::exception&) {
         }
         FClient.reset();

@@ -5,6 +5,7 @@
 #include "common/core/TFehler.h"
 #include "common/core/TMeldungen.h"
 #include "common/core/Windows1252.h"
+#include "common/core/Zitat.h"
 
 #include <QDir>
 #include <QFile>
@@ -95,9 +96,13 @@ void LoadFromExcelOLE(const QString& AFileName, TKatalogTabelle* AReadCDS,
         throw TFehler(QStringLiteral("AReadCDS ist nil"));
     if (!AReadWriteCDS)
         throw TFehler(QStringLiteral("AReadWriteCDS ist nil"));
-
     std::unique_ptr<TArbeitsmappe> mappe = TArbeitsmappe::oeffnen(AFileName);
-    if (mappe->blattNamen().isEmpty() && meldungen)
+    LoadFromWorkbook(*mappe, AReadCDS, AReadWriteCDS, meldungen);
+}
+
+void LoadFromWorkbook(TArbeitsmappe& mappe, TKatalogTabelle* AReadCDS,
+                      TKatalogTabelle* AReadWriteCDS, TMeldungen* meldungen) {
+    if (mappe.blattNamen().isEmpty() && meldungen)
         meldungen->zeigeMeldung(QStringLiteral("Keine Excel-Sheets gefunden"));
 
     TKatalogTabelle lesen;
@@ -106,12 +111,12 @@ void LoadFromExcelOLE(const QString& AFileName, TKatalogTabelle* AReadCDS,
     SetupReadWriteCDS(&lesenSchreiben);
     {
         TArbeitsblatt blatt(kBlattLesen, true);
-        mappe->liesBlatt(kBlattLesen, blatt);
+        mappe.liesBlatt(kBlattLesen, blatt);
         AppendADOToCDS(blatt, &lesen, spaltenLesen());
     }
     {
         TArbeitsblatt blatt(kBlattLesenSchreiben, false);
-        mappe->liesBlatt(kBlattLesenSchreiben, blatt);
+        mappe.liesBlatt(kBlattLesenSchreiben, blatt);
         AppendADOToCDS(blatt, &lesenSchreiben, spaltenLesenSchreiben());
     }
     *AReadCDS = std::move(lesen);
@@ -134,21 +139,33 @@ QString csvText(const QByteArray& bytes) {
     return Velmor::vonWindows1252(bytes);
 }
 
-QStringList zeilenDerDatei(const QString& text) {
-    QStringList zeilen;
+// Calls `zeile` for every line (CR LF, LF or a lone CR ends one) without keeping them all.
+template <typename F> void fuerJedeZeile(const QString& text, F&& zeile) {
     qsizetype anfang = 0;
+    int nr = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text.at(i);
         if (c != QLatin1Char('\r') && c != QLatin1Char('\n'))
             continue;
-        zeilen.append(text.mid(anfang, i - anfang));
+        zeile(nr++, QStringView(text).sliced(anfang, i - anfang));
         if (c == QLatin1Char('\r') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n'))
             ++i;
         anfang = i + 1;
     }
     if (anfang < text.size())
-        zeilen.append(text.mid(anfang));
-    return zeilen;
+        zeile(nr, QStringView(text).sliced(anfang));
+}
+
+// The header names the read table's columns; a file without it is no control file.
+bool istKopfzeile(QStringView zeile) {
+    bool adr = false;
+    bool kennung = false;
+    for (const QStringView teil : zeile.split(QLatin1Char(';'))) {
+        const QStringView t = teil.trimmed();
+        adr = adr || t.compare(QLatin1String("Adr"), Qt::CaseInsensitive) == 0;
+        kennung = kennung || t.compare(QLatin1String("Kennung"), Qt::CaseInsensitive) == 0;
+    }
+    return adr && kennung;
 }
 
 } // namespace
@@ -166,18 +183,43 @@ void LoadFromCSV(const QString& AFileName, TKatalogTabelle* AReadCDS,
     if (!datei.open(QIODevice::ReadOnly))
         throw TFehler(QStringLiteral("Die Datei „%1“ lässt sich nicht lesen: %2")
                           .arg(anzeigeName, datei.errorString()));
-    const QStringList zeilen = zeilenDerDatei(csvText(datei.readAll()));
+    LoadFromCSVBytes(datei.read(KatalogGrenzen::kMaxDateiBytes), anzeigeName, AReadCDS,
+                     AReadWriteCDS);
+}
+
+void LoadFromCSVBytes(const QByteArray& inhalt, const QString& anzeigeName,
+                      TKatalogTabelle* AReadCDS, TKatalogTabelle* AReadWriteCDS) {
+    if (!AReadCDS)
+        throw TFehler(QStringLiteral("AReadCDS ist nil"));
+    const QString text = csvText(inhalt);
 
     // The columns come by position, so the sheet is given the read table's names.
     TArbeitsblatt blatt(kBlattLesen, true);
     const QStringList spalten = spaltenLesen();
     blatt.zeileAnfuegen(0, spalten);
-    for (int i = 1; i < zeilen.size(); ++i) {
-        QStringList teile = zeilen[i].split(QLatin1Char(';'));
-        if (teile.size() > spalten.size())
-            teile.resize(spalten.size());
+    bool kopf = false;
+    fuerJedeZeile(text, [&](int i, QStringView zeile) {
+        if (i == 0) {
+            kopf = istKopfzeile(zeile);
+            return;
+        }
+        if (i >= KatalogGrenzen::kMaxBlattZeilen)
+            throw TFehler(QStringLiteral("Die CSV-Datei „%1“ hat mehr als %2 Zeilen und ist "
+                                         "keine Steuerdatei.")
+                              .arg(anzeigeName)
+                              .arg(KatalogGrenzen::kMaxBlattZeilen));
+        QStringList teile;
+        for (const QStringView teil : zeile.split(QLatin1Char(';'))) {
+            if (teile.size() == spalten.size())
+                break;
+            teile.append(teil.toString());
+        }
         blatt.zeileAnfuegen(i, std::move(teile));
-    }
+    });
+    if (!kopf)
+        throw TFehler(QStringLiteral("Die Datei „%1“ ist keine Steuerdatei: Ihre erste Zeile "
+                                     "nennt nicht die Spalten (%2).")
+                          .arg(anzeigeName, spalten.join(QLatin1Char(';'))));
 
     TKatalogTabelle lesen;
     SetupReadCDS(&lesen);
@@ -199,7 +241,7 @@ void LoadFromCSV(const QString& AFileName, TKatalogTabelle* AReadCDS,
                                                  "ganze Zahl.")
                                       .arg(anzeigeName)
                                       .arg(zeilenNr + 1)
-                                      .arg(spalten[k], teile[k]));
+                                      .arg(spalten[k], Velmor::zitat(teile[k])));
             }
             lesen.setFeld(k, teile[k]);
         }

@@ -2,10 +2,12 @@
 
 #include "catalogue/core/TKatalogTabelle.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
 class TArbeitsblatt;
+class TArbeitsmappe;
 class TMeldungen;
 
 // Control file import into the two catalogue tables. Failures raise TFehler with a German
@@ -27,12 +29,20 @@ void AppendADOToCDS(const TArbeitsblatt& sheet, TKatalogTabelle* table, const QS
 // "Keine Excel-Sheets gefunden" for a workbook without sheets; may be null.
 void LoadFromExcelOLE(const QString& AFileName, TKatalogTabelle* AReadCDS,
                       TKatalogTabelle* AReadWriteCDS, TMeldungen* meldungen = nullptr);
+// Both sheets of an opened workbook into the two tables (they change only on success).
+void LoadFromWorkbook(TArbeitsmappe& mappe, TKatalogTabelle* AReadCDS,
+                      TKatalogTabelle* AReadWriteCDS, TMeldungen* meldungen = nullptr);
 // Semicolon text file standing in for the read sheet; the first line is a header. The
 // read-write table gets its columns and no rows, so no setpoint of an earlier file survives.
 // Encoding: UTF-8 when the bytes are valid UTF-8 (a byte-order mark is dropped), otherwise
 // Windows-1252.
+// A file whose first line does not name the columns (empty, only a byte-order mark, binary)
+// is refused like a workbook without its sheets.
 void LoadFromCSV(const QString& AFileName, TKatalogTabelle* AReadCDS,
                  TKatalogTabelle* AReadWriteCDS);
+// The same from the file's bytes; `anzeigeName` names the file in messages.
+void LoadFromCSVBytes(const QByteArray& inhalt, const QString& anzeigeName,
+                      TKatalogTabelle* AReadCDS, TKatalogTabelle* AReadWriteCDS);
 // Chooses the loader by the lower-case extension (.xlsx, .xls, .csv).
 void LoadModbusSheets(const QString& AFileName, TKatalogTabelle* AReadCDS,
                       TKatalogTabelle* AReadWriteCDS, TMeldungen* meldungen = nullptr);

@@ -38,6 +38,21 @@ void TArbeitsblatt::zeileAnfuegen(int zeilenNr, QStringList zellen) {
                           .arg(KatalogGrenzen::kMaxDatenZeilen));
     if (zellen.size() > KatalogGrenzen::kMaxSpalten)
         zellen.resize(KatalogGrenzen::kMaxSpalten);
+    // A cell right of the last named column belongs to no column: it is never read.
+    if (zeilenNr > 0 && zellen.size() > m_spalten.size()) {
+        zellen.resize(m_spalten.size());
+        while (!zellen.isEmpty() && zellen.constLast().isEmpty())
+            zellen.removeLast();
+        if (zellen.isEmpty())
+            return;
+    }
+    m_zellen += zellen.size();
+    if (m_zellen > KatalogGrenzen::kMaxZellen)
+        throw TFehler(QStringLiteral("Das Tabellenblatt %1 enthält mehr als %2 gefüllte Zellen "
+                                     "(Zeile %3) und ist keine Steuerdatei.")
+                          .arg(m_name)
+                          .arg(KatalogGrenzen::kMaxZellen)
+                          .arg(zeilenNr + 1));
 
     if (zeilenNr == 0) {
         m_spalten = std::move(zellen);

@@ -14,6 +14,9 @@ constexpr int kMaxSpalten = 256;       // cells beyond this column are ignored
 constexpr qint64 kMaxXmlBytes = 64LL * 1024 * 1024;           // one inflated sheet part
 constexpr qint64 kMaxGeteilteTexteBytes = 16LL * 1024 * 1024; // inflated shared strings
 constexpr qint64 kMaxDateiBytes = 64LL * 1024 * 1024;         // .xls and .csv files
+// Cells kept of one sheet (trailing empty cells of a row not counted): far more than 1000
+// data rows need, few enough that a sheet full of far-away cells cannot exhaust memory.
+constexpr qint64 kMaxZellen = 1'000'000;
 } // namespace KatalogGrenzen
 
 // One worksheet as the import sees it: the first row gives the column names, every later row
@@ -42,6 +45,7 @@ private:
     int m_kennung = -1;
     int m_formel = -1;
     int m_datenZeilen = 0;
+    qint64 m_zellen = 0;
 };
 
 // Text of a number cell: shortest decimal text with the German decimal comma (0.1 -> "0,1").

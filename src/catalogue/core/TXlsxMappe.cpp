@@ -1,11 +1,15 @@
 #include "catalogue/core/TXlsxMappe.h"
 
 #include "common/core/TFehler.h"
+#include "common/core/Zitat.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QIODevice>
 #include <QXmlStreamReader>
+
+#include <memory>
 
 #include <zip.h>
 
@@ -16,74 +20,217 @@ QString meldungKeineMappe(const QString& dateiName, const QString& grund) {
         .arg(QDir::toNativeSeparators(dateiName), grund);
 }
 
-// One zip entry as an XML token stream. Data is inflated in pieces as the parser asks for
-// it, and never more than `grenze` bytes, so a zip bomb stops at the bound.
+// Bounds of one XML part. A workbook's longest token is a cell text (at most 32767
+// characters); its tags are short and nest a handful of levels deep.
+constexpr qint64 kMaxTokenBytes = 1024 * 1024;
+constexpr qint64 kMaxTagBytes = 64 * 1024; // a start tag with all its attributes
+constexpr int kMaxTiefe = 64;
+constexpr int kMaxZellText = 64 * 1024;
+// More texts than a catalogue's 1000 rows of 256 cells could ever refer to.
+constexpr int kMaxGeteilteTexte = 1000 * KatalogGrenzen::kMaxSpalten;
+
+// One zip entry as a sequential device. It inflates on demand and watches the bytes as they
+// pass: a token (text run, comment, tag) longer than its bound or a part larger than
+// `grenze` stops the stream before the XML reader has to hold it. libzip verifies the
+// entry's checksum when the entry is read to its end.
+class TZipGeraet : public QIODevice {
+public:
+    TZipGeraet(zip_file_t* datei, qint64 grenze) : m_datei(datei), m_grenze(grenze) {
+        open(QIODevice::ReadOnly);
+    }
+    bool isSequential() const override { return true; }
+    // Why the stream stopped early; empty when it did not.
+    const QString& grund() const { return m_grund; }
+    bool zuEnde() const { return m_zuEnde; }
+
+    // Reads what the XML reader left, so the checksum is compared. False on a damaged entry.
+    bool liesBisEnde() {
+        char puffer[16 * 1024];
+        while (!m_zuEnde && m_grund.isEmpty()) {
+            if (readData(puffer, sizeof puffer) < 0)
+                return false;
+        }
+        return m_grund.isEmpty();
+    }
+
+protected:
+    qint64 readData(char* ziel, qint64 max) override {
+        if (!m_grund.isEmpty())
+            return -1;
+        if (m_zuEnde || max <= 0)
+            return 0;
+        const zip_int64_t n = zip_fread(m_datei, ziel, zip_uint64_t(max));
+        if (n < 0) {
+            m_grund = QStringLiteral("ist beschädigt (Prüfsumme oder Kompression fehlerhaft)");
+            return -1;
+        }
+        if (n == 0) {
+            m_zuEnde = true;
+            return 0;
+        }
+        m_gelesen += n;
+        if (m_gelesen > m_grenze) {
+            m_grund = QStringLiteral("ist größer als %1 MB").arg(m_grenze / (1024 * 1024));
+            return -1;
+        }
+        if (!pruefe(ziel, n))
+            return -1;
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    enum class Zustand { Text, MarkupAnfang, Tag, Kommentar, CData, Anweisung };
+
+    // A small scanner over the raw bytes: which kind of token we are in and how long it is.
+    bool pruefe(const char* daten, qint64 n) {
+        for (qint64 i = 0; i < n; ++i) {
+            const char c = daten[i];
+            ++m_laenge;
+            switch (m_zustand) {
+            case Zustand::Text:
+                if (c == '<') {
+                    m_zustand = Zustand::MarkupAnfang;
+                    m_anfang.clear();
+                    m_laenge = 1;
+                }
+                break;
+            case Zustand::MarkupAnfang:
+                m_anfang.append(c);
+                if (m_anfang == "!--") {
+                    m_zustand = Zustand::Kommentar;
+                } else if (m_anfang == "![CDATA[") {
+                    m_zustand = Zustand::CData;
+                } else if (m_anfang == "?") {
+                    m_zustand = Zustand::Anweisung;
+                } else if (!QByteArrayView("!--").startsWith(m_anfang) &&
+                           !QByteArrayView("![CDATA[").startsWith(m_anfang)) {
+                    m_zustand = c == '>' ? Zustand::Text : Zustand::Tag;
+                    if (c == '>')
+                        m_laenge = 0;
+                }
+                break;
+            case Zustand::Tag:
+                if (c == '>') {
+                    m_zustand = Zustand::Text;
+                    m_laenge = 0;
+                }
+                break;
+            case Zustand::Kommentar:
+            case Zustand::CData:
+            case Zustand::Anweisung: {
+                const char ende1 = m_zustand == Zustand::Kommentar ? '-'
+                                   : m_zustand == Zustand::CData   ? ']'
+                                                                   : '?';
+                if (c == '>' && m_letzte[1] == ende1 &&
+                    (m_zustand == Zustand::Anweisung || m_letzte[0] == ende1)) {
+                    m_zustand = Zustand::Text;
+                    m_laenge = 0;
+                }
+                break;
+            }
+            }
+            m_letzte[0] = m_letzte[1];
+            m_letzte[1] = c;
+            const qint64 grenze = m_zustand == Zustand::Tag ? kMaxTagBytes : kMaxTokenBytes;
+            if (m_laenge > grenze) {
+                m_grund = m_zustand == Zustand::Tag
+                              ? QStringLiteral("enthält ein Element mit mehr als %1 KB Attributen")
+                                    .arg(kMaxTagBytes / 1024)
+                              : QStringLiteral("enthält einen Text oder Kommentar über %1 MB")
+                                    .arg(kMaxTokenBytes / (1024 * 1024));
+                return false;
+            }
+        }
+        return true;
+    }
+
+    zip_file_t* m_datei;
+    qint64 m_grenze;
+    qint64 m_gelesen = 0;
+    bool m_zuEnde = false;
+    QString m_grund;
+    Zustand m_zustand = Zustand::Text;
+    QByteArray m_anfang; // first bytes after '<', to tell a comment or CDATA from a tag
+    qint64 m_laenge = 0;
+    char m_letzte[2] = {0, 0};
+};
+
+// One zip entry as an XML token stream read through one device, so a long token is scanned
+// once, never again for every new piece.
 class TZipXmlStrom {
 public:
     TZipXmlStrom(zip* archiv, const QString& eintrag, qint64 grenze, const QString& dateiName)
-        : m_grenze(grenze), m_eintrag(eintrag), m_dateiName(dateiName) {
+        : m_eintrag(eintrag), m_dateiName(dateiName) {
         const QByteArray name = eintrag.toUtf8();
         zip_int64_t index = zip_name_locate(archiv, name.constData(), 0);
         if (index < 0)
             index = zip_name_locate(archiv, name.constData(), ZIP_FL_NOCASE);
         if (index < 0)
-            throw TFehler(
-                meldungKeineMappe(dateiName, QStringLiteral("Der Teil „%1“ fehlt.").arg(eintrag)));
+            throw TFehler(meldungKeineMappe(
+                dateiName, QStringLiteral("Der Teil „%1“ fehlt.").arg(Velmor::zitat(eintrag))));
         m_datei = zip_fopen_index(archiv, zip_uint64_t(index), 0);
         if (!m_datei)
-            throw TFehler(meldungKeineMappe(
-                dateiName, QStringLiteral("Der Teil „%1“ lässt sich nicht öffnen.").arg(eintrag)));
+            throw TFehler(meldungKeineMappe(dateiName,
+                                            QStringLiteral("Der Teil „%1“ lässt sich nicht öffnen.")
+                                                .arg(Velmor::zitat(eintrag))));
+        m_geraet = std::make_unique<TZipGeraet>(m_datei, grenze);
+        m_xml.setDevice(m_geraet.get());
     }
     ~TZipXmlStrom() {
+        m_xml.setDevice(nullptr);
+        m_geraet.reset();
         if (m_datei)
             zip_fclose(m_datei);
     }
     TZipXmlStrom(const TZipXmlStrom&) = delete;
     TZipXmlStrom& operator=(const TZipXmlStrom&) = delete;
 
-    // Next token; EndDocument at the end. A broken part throws.
+    // Next token; EndDocument at the end. A broken, hostile or damaged part throws.
     QXmlStreamReader::TokenType naechstes() {
-        for (;;) {
-            const QXmlStreamReader::TokenType t = m_xml.readNext();
-            if (t != QXmlStreamReader::Invalid)
-                return t;
-            if (m_xml.error() == QXmlStreamReader::PrematureEndOfDocumentError && !m_zuEnde) {
-                nachladen();
-                continue;
-            }
-            throw TFehler(meldungKeineMappe(
-                m_dateiName, QStringLiteral("Der Teil „%1“ ist kein gültiges XML (Zeile %2).")
-                                 .arg(m_eintrag)
-                                 .arg(m_xml.lineNumber())));
+        const QXmlStreamReader::TokenType t = m_xml.readNext();
+        switch (t) {
+        case QXmlStreamReader::Invalid:
+            if (!m_geraet->grund().isEmpty())
+                fehler(m_geraet->grund());
+            fehler(QStringLiteral("ist kein gültiges XML (Zeile %1)").arg(m_xml.lineNumber()));
+        case QXmlStreamReader::DTD:
+            // A workbook never needs one, and its entities could multiply the part.
+            fehler(QStringLiteral("enthält eine Dokumenttyp-Definition (DTD)"));
+        case QXmlStreamReader::StartElement:
+            if (++m_tiefe > kMaxTiefe)
+                fehler(QStringLiteral("ist tiefer als %1 Ebenen verschachtelt").arg(kMaxTiefe));
+            break;
+        case QXmlStreamReader::EndElement:
+            --m_tiefe;
+            break;
+        case QXmlStreamReader::EndDocument:
+            beenden();
+            break;
+        default:
+            break;
         }
+        return t;
     }
     QXmlStreamReader& xml() { return m_xml; }
 
-private:
-    void nachladen() {
-        char puffer[64 * 1024];
-        const zip_int64_t n = zip_fread(m_datei, puffer, sizeof puffer);
-        if (n < 0)
-            throw TFehler(meldungKeineMappe(
-                m_dateiName, QStringLiteral("Der Teil „%1“ ist beschädigt.").arg(m_eintrag)));
-        if (n == 0) {
-            m_zuEnde = true;
-            return;
-        }
-        m_gelesen += n;
-        if (m_gelesen > m_grenze)
-            throw TFehler(
-                meldungKeineMappe(m_dateiName, QStringLiteral("Der Teil „%1“ ist größer als %2 MB.")
-                                                   .arg(m_eintrag)
-                                                   .arg(m_grenze / (1024 * 1024))));
-        m_xml.addData(QByteArray(puffer, int(n)));
+    // The part must be whole even where it is not parsed: read the rest and let libzip
+    // compare the checksum.
+    void beenden() {
+        if (!m_geraet->liesBisEnde())
+            fehler(m_geraet->grund());
     }
 
+    [[noreturn]] void fehler(const QString& was) {
+        throw TFehler(meldungKeineMappe(
+            m_dateiName, QStringLiteral("Der Teil „%1“ %2.").arg(Velmor::zitat(m_eintrag), was)));
+    }
+
+private:
     zip_file_t* m_datei = nullptr;
+    std::unique_ptr<TZipGeraet> m_geraet;
     QXmlStreamReader m_xml;
-    qint64 m_gelesen = 0;
-    qint64 m_grenze;
-    bool m_zuEnde = false;
+    int m_tiefe = 0;
     QString m_eintrag;
     QString m_dateiName;
 };
@@ -170,6 +317,9 @@ QString liesTextElement(TZipXmlStrom& strom, QStringView ende, bool nurT = true)
                 --tiefeT;
         } else if (t == QXmlStreamReader::Characters && tiefeT > 0 && tiefePhonetik == 0) {
             text += x.text();
+            if (text.size() > kMaxZellText)
+                strom.fehler(
+                    QStringLiteral("enthält einen Zelltext über %1 Zeichen").arg(kMaxZellText));
         }
     }
 }
@@ -180,11 +330,39 @@ TXlsxMappe::TXlsxMappe(const QString& dateiName) : m_dateiName(dateiName) {
     if (!QFileInfo(dateiName).isFile())
         throw TFehler(QStringLiteral("Die Datei „%1“ wurde nicht gefunden.")
                           .arg(QDir::toNativeSeparators(dateiName)));
-    int fehler = 0;
-    m_zip = zip_open(QFile::encodeName(dateiName).constData(), ZIP_RDONLY, &fehler);
+    zip_error_t fehler;
+    zip_error_init(&fehler);
+    zip_source_t* quelle =
+        zip_source_file_create(QFile::encodeName(dateiName).constData(), 0, -1, &fehler);
+    zip_error_fini(&fehler);
+    if (!quelle)
+        throw TFehler(
+            meldungKeineMappe(dateiName, QStringLiteral("Die Datei lässt sich nicht öffnen.")));
+    oeffneQuelle(quelle);
+}
+
+TXlsxMappe::TXlsxMappe(const QByteArray& inhalt, const QString& dateiName)
+    : m_dateiName(dateiName), m_inhalt(inhalt) {
+    zip_error_t fehler;
+    zip_error_init(&fehler);
+    zip_source_t* quelle =
+        zip_source_buffer_create(m_inhalt.constData(), zip_uint64_t(m_inhalt.size()), 0, &fehler);
+    zip_error_fini(&fehler);
+    if (!quelle)
+        throw TFehler(meldungKeineMappe(dateiName, QStringLiteral("Zu wenig Speicher.")));
+    oeffneQuelle(quelle);
+}
+
+void TXlsxMappe::oeffneQuelle(zip_source_t* quelle) {
+    zip_error_t fehler;
+    zip_error_init(&fehler);
+    m_zip = zip_open_from_source(quelle, ZIP_RDONLY, &fehler);
+    const int code = zip_error_code_zip(&fehler);
+    zip_error_fini(&fehler);
     if (!m_zip) {
+        zip_source_free(quelle);
         QString grund;
-        switch (fehler) {
+        switch (code) {
         case ZIP_ER_NOZIP:
             grund = QStringLiteral("Die Datei ist kein ZIP-Archiv.");
             break;
@@ -192,6 +370,7 @@ TXlsxMappe::TXlsxMappe(const QString& dateiName) : m_dateiName(dateiName) {
         case ZIP_ER_EOF:
         case ZIP_ER_READ:
         case ZIP_ER_SEEK:
+        case ZIP_ER_CRC:
             grund = QStringLiteral("Das ZIP-Archiv ist beschädigt oder unvollständig.");
             break;
         case ZIP_ER_OPEN:
@@ -199,10 +378,9 @@ TXlsxMappe::TXlsxMappe(const QString& dateiName) : m_dateiName(dateiName) {
             grund = QStringLiteral("Die Datei lässt sich nicht öffnen.");
             break;
         default:
-            grund =
-                QStringLiteral("Das ZIP-Archiv lässt sich nicht lesen (Fehler %1).").arg(fehler);
+            grund = QStringLiteral("Das ZIP-Archiv lässt sich nicht lesen (Fehler %1).").arg(code);
         }
-        throw TFehler(meldungKeineMappe(dateiName, grund));
+        throw TFehler(meldungKeineMappe(m_dateiName, grund));
     }
     try {
         liesMappe();
@@ -262,8 +440,11 @@ void TXlsxMappe::liesGeteilteTexte(const QString& pfad) {
     TZipXmlStrom strom(m_zip, pfad, KatalogGrenzen::kMaxGeteilteTexteBytes, m_dateiName);
     while (strom.naechstes() != QXmlStreamReader::EndDocument) {
         QXmlStreamReader& x = strom.xml();
-        if (x.isStartElement() && x.name() == QLatin1String("si"))
+        if (x.isStartElement() && x.name() == QLatin1String("si")) {
+            if (m_geteilteTexte.size() >= kMaxGeteilteTexte)
+                strom.fehler(QStringLiteral("enthält mehr als %1 Texte").arg(kMaxGeteilteTexte));
             m_geteilteTexte.append(liesTextElement(strom, u"si"));
+        }
     }
 }
 
@@ -362,6 +543,7 @@ void TXlsxMappe::liesBlatt(const QString& name, TArbeitsblatt& blatt) {
                 blatt.zeileAnfuegen(zeile, std::move(zellen));
                 zellen = QStringList();
             } else if (n == QLatin1String("sheetData")) {
+                strom.beenden();
                 break;
             }
         }

@@ -1,28 +1,33 @@
 #include "modbus/core/TModbusTCPClient.h"
 
 #include "common/core/TFehler.h"
-#include "common/core/TMeldungen.h"
+#include "modbus/core/TModbusAntwort.h"
 #include "modbus/core/TTcpVerbindung.h"
 
-#include <algorithm>
-#include <cstring>
+#include <chrono>
 
 // Failures carry the texts the operator sees; callers put their own prefix in front. The
 // socket's own failures come from TTcpVerbindung ("Read timed out", "Connection closed by
-// peer", "Socket is not connected", system texts); the header and the PDU each wait up to
-// the read time-out.
+// peer", "Socket is not connected", system texts); a request has one deadline, the read
+// time-out, for sending and for its whole answer.
 //
-// Late answers: before each request whatever already waits in the receive buffer is
-// dropped. After a read time-out, a short or broken frame (header cut off, PDU cut off,
-// length field below 2) or a failed send the connection is marked stale; the next request
-// first re-opens it to the same host and port (one attempt; its "Verbindungsfehler zu ..."
-// is that request's failure and leaves the client disconnected). So an answer that comes
-// after its request gave up can never be read as the answer to a later request.
-// A peer that closed its side while idle is found by the same drain and re-opened too.
+// Answers that do not belong: each frame is matched to its request by transaction id,
+// unit id and function code (TModbusAntwort); any other frame is dropped. Before each request
+// whatever already waits in the receive buffer is dropped too. After a read time-out, a
+// broken frame (header cut off, PDU cut off, length field below 2 or above 254) or a failed
+// send the connection is marked stale; the next request first re-opens it to the same host
+// and port (one attempt; its "Verbindungsfehler zu ..." is that request's failure and leaves
+// the client disconnected). A peer that closed its side while idle is found by the same
+// drain and re-opened too.
 
 namespace {
 
-constexpr int kMbapLaenge = 7;
+using Uhr = std::chrono::steady_clock;
+
+int restMs(Uhr::time_point ende) {
+    const auto rest = std::chrono::duration_cast<std::chrono::milliseconds>(ende - Uhr::now());
+    return rest.count() > 0 ? int(rest.count()) : 0;
+}
 
 quint8 byteAt(const QByteArray& b, qsizetype i) {
     return quint8(b.at(i));
@@ -48,8 +53,13 @@ QString IdBytesToHexStr(const QByteArray& Bytes) {
     return s;
 }
 
-TModbusTCPClient::TModbusTCPClient(TMeldungen* meldungen)
-    : FClient(std::make_unique<TTcpVerbindung>()), m_meldungen(meldungen) {}
+TModbusTCPClient::TModbusTCPClient() : FClient(std::make_unique<TTcpVerbindung>()) {}
+
+void TModbusTCPClient::setzeZeitlimits(int verbindenMs, int lesenMs) {
+    std::lock_guard<std::mutex> sperre(m_sperre);
+    m_verbindenTimeoutMs = verbindenMs;
+    m_leseTimeoutMs = lesenMs;
+}
 
 TModbusTCPClient::~TModbusTCPClient() {
     std::lock_guard<std::mutex> sperre(m_sperre);
@@ -71,7 +81,7 @@ quint16 TModbusTCPClient::NewTransactionID() {
 void TModbusTCPClient::verbindeUnterSperre(const QString& host, quint16 port) {
     m_veraltet = false;
     try {
-        FClient->verbinde(host, port, kConnectTimeoutMs);
+        FClient->verbinde(host, port, m_verbindenTimeoutMs);
     } catch (const TSocketFehler& f) {
         throw TFehler(QStringLiteral("Verbindungsfehler zu %1:%2 - %3 (%4)")
                           .arg(host, QString::number(port), f.art(), f.text()));
@@ -91,17 +101,24 @@ void TModbusTCPClient::Connect(const QString& AHost, quint16 APort) {
     verbindeUnterSperre(AHost, APort);
 }
 
-void TModbusTCPClient::Close(bool& erfolg) {
-    {
-        std::lock_guard<std::mutex> sperre(m_sperre);
-        if (FClient && FClient->istVerbunden())
-            FClient->trenne();
-        m_veraltet = false;
-        erfolg = !IsConnected();
-    }
-    // Outside the lock: the box may wait for the operator.
-    if (!erfolg && m_meldungen)
-        m_meldungen->zeigeMeldung(QStringLiteral("Immer noch verbunden!"));
+TAusgang TModbusTCPClient::Close() {
+    std::lock_guard<std::mutex> sperre(m_sperre);
+    if (FClient && FClient->istVerbunden())
+        FClient->trenne();
+    m_veraltet = false;
+    m_host.clear(); // closed on purpose: nothing to re-open
+    if (IsConnected())
+        return {false, QStringLiteral("Immer noch verbunden!")};
+    return {};
+}
+
+void TModbusTCPClient::VerbindeErneut() {
+    std::lock_guard<std::mutex> sperre(m_sperre);
+    if (FClient->istVerbunden())
+        return;
+    if (m_host.isEmpty())
+        throw TFehler(QStringLiteral("Not connected"));
+    verbindeUnterSperre(m_host, m_port);
 }
 
 bool TModbusTCPClient::IsConnected() const {
@@ -118,9 +135,12 @@ void TModbusTCPClient::erneuereWennVeraltet() {
 QByteArray TModbusTCPClient::austausch(quint8 unitId, Funktion fc, const QByteArray& pduAnfrage) {
     const quint16 id = NewTransactionID(); // every request uses one, failed ones too
     erneuereWennVeraltet();
+    // One deadline for the whole request: a peer that drips bytes gets no more time than
+    // one that is silent.
+    const auto ende = Uhr::now() + std::chrono::milliseconds(m_leseTimeoutMs);
 
     QByteArray rahmen;
-    rahmen.reserve(kMbapLaenge + 1 + pduAnfrage.size());
+    rahmen.reserve(TModbusAntwort::kMbapLaenge + 1 + pduAnfrage.size());
     haengeWortAn(rahmen, id);
     haengeWortAn(rahmen, 0);
     haengeWortAn(rahmen, quint16(pduAnfrage.size() + 2));
@@ -129,53 +149,52 @@ QByteArray TModbusTCPClient::austausch(quint8 unitId, Funktion fc, const QByteAr
     rahmen.append(pduAnfrage);
 
     try {
-        FClient->schreibeAlles(rahmen.constData(), std::size_t(rahmen.size()), kReadTimeoutMs);
+        FClient->schreibeAlles(rahmen.constData(), std::size_t(rahmen.size()), restMs(ende));
     } catch (const TSocketFehler&) {
         m_veraltet = true;
         throw;
     }
 
-    // One read takes the header and whatever of the PDU has come with it (usually all).
-    // Bytes beyond the announced frame answer no request and are dropped, as the drain
-    // before the next request would drop them.
-    char puffer[kMbapLaenge + 256];
-    std::size_t n = 0;
-    try {
-        n = FClient->lies(puffer, kMbapLaenge, sizeof puffer, kReadTimeoutMs);
-    } catch (const TSocketFehler&) {
-        m_veraltet = true;
-        throw;
-    }
-    if (n < std::size_t(kMbapLaenge)) {
-        m_veraltet = true;
-        throw TFehler(QStringLiteral("Invalid MBAP header"));
-    }
-
-    // The length counts the unit id and the PDU. Below 2 the frame has no function code:
-    // read nothing (never a negative size) and do not trust what may follow.
-    const int laenge = quint8(puffer[4]) * 256 + quint8(puffer[5]);
-    const qsizetype pduGroesse = laenge >= 1 ? laenge - 1 : 0;
-    if (laenge < 2)
-        m_veraltet = true;
-
-    const qsizetype schonDa = std::min<qsizetype>(qsizetype(n) - kMbapLaenge, pduGroesse);
-    QByteArray pdu(pduGroesse, Qt::Uninitialized);
-    std::memcpy(pdu.data(), puffer + kMbapLaenge, std::size_t(schonDa));
-    if (schonDa < pduGroesse) {
-        const auto fehlt = std::size_t(pduGroesse - schonDa);
+    // Frames of no request of ours (a repeated or late answer, another unit's) are dropped
+    // and reading goes on until the answer or the deadline. Bytes after the answer answer no
+    // request either; the drain before the next request drops them.
+    QByteArray empfangen;
+    char puffer[512];
+    for (;;) {
+        const TModbusAntwort a = TModbusAntwort::pruefe(empfangen, id, unitId, quint8(fc));
+        if (a.art == TModbusAntwort::Art::Passend) {
+            if (a.pdu.isEmpty())
+                m_veraltet = true; // no function code: do not trust what may follow
+            return a.pdu;
+        }
+        if (a.art == TModbusAntwort::Art::Kaputt) {
+            m_veraltet = true;
+            throw TFehler(QStringLiteral("Invalid MBAP header"));
+        }
+        if (a.art == TModbusAntwort::Art::Fremd) {
+            empfangen.remove(0, a.laenge);
+            continue;
+        }
+        const int rest = restMs(ende);
+        std::size_t n = 0;
         try {
-            n = FClient->lies(pdu.data() + schonDa, fehlt, fehlt, kReadTimeoutMs);
+            if (rest <= 0)
+                throw TSocketFehler(QStringLiteral("SocketTimeoutError"),
+                                    TTcpVerbindung::kTextLeseTimeout);
+            n = FClient->lies(puffer, 1, sizeof puffer, rest);
         } catch (const TSocketFehler&) {
             m_veraltet = true;
             throw;
         }
-        if (n < fehlt) {
+        if (n == 0) { // the peer closed
             m_veraltet = true;
+            if (empfangen.size() < TModbusAntwort::kMbapLaenge)
+                throw TFehler(QStringLiteral("Invalid MBAP header"));
             throw TSocketFehler(QStringLiteral("RemoteHostClosedError"),
                                 TTcpVerbindung::kTextGegenstelleGeschlossen);
         }
+        empfangen.append(puffer, qsizetype(n));
     }
-    return pdu;
 }
 
 TRegisterListe TModbusTCPClient::registerAus(const QByteArray& pdu, quint8 fc) {
@@ -201,6 +220,14 @@ QByteArray leseAnfrage(quint16 start, quint16 anzahl) {
     return a;
 }
 
+// A message shows at most the first 26 bytes (78 characters) of an answer.
+QString kurzerDump(const QByteArray& pdu) {
+    constexpr qsizetype kMaxBytes = 26;
+    if (pdu.size() <= kMaxBytes)
+        return IdBytesToHexStr(pdu);
+    return IdBytesToHexStr(pdu.left(kMaxBytes)) + QChar(0x2026);
+}
+
 bool istAusnahme(const QByteArray& pdu) {
     return pdu.size() >= 2 && (byteAt(pdu, 0) & 0x80);
 }
@@ -217,8 +244,7 @@ TRegisterListe TModbusTCPClient::ReadInputRegisters(quint8 UnitID, quint16 Start
         return registerAus(pdu, quint8(Funktion::LeseEingang));
     if (istAusnahme(pdu))
         throw TFehler(QStringLiteral("Modbus exception: %1").arg(byteAt(pdu, 1)));
-    throw TFehler(QStringLiteral("Unexpected response to ReadInputRegisters: ") +
-                  IdBytesToHexStr(pdu));
+    throw TFehler(QStringLiteral("Unexpected response to ReadInputRegisters: ") + kurzerDump(pdu));
 }
 
 TRegisterListe TModbusTCPClient::ReadHoldingRegisters(quint8 UnitID, quint16 StartAddr,
@@ -230,7 +256,7 @@ TRegisterListe TModbusTCPClient::ReadHoldingRegisters(quint8 UnitID, quint16 Sta
     if (pdu.size() >= 2 && byteAt(pdu, 0) == quint8(Funktion::LeseHalte))
         return registerAus(pdu, quint8(Funktion::LeseHalte));
     if (istAusnahme(pdu)) {
-        const QString raw = IdBytesToHexStr(pdu);
+        const QString raw = kurzerDump(pdu);
         throw TFehler(QStringLiteral("Modbus exception: %1. Roh PDU: %2 (ReadHoldingRegisters)")
                           .arg(QString::number(byteAt(pdu, 1)), raw));
     }
@@ -247,9 +273,8 @@ void TModbusTCPClient::WriteSingleRegister(quint8 UnitID, quint16 Addr, quint16 
         return;
     if (istAusnahme(pdu))
         throw TFehler(QStringLiteral("Modbus exception: %1   ").arg(byteAt(pdu, 1)) +
-                      IdBytesToHexStr(pdu));
-    throw TFehler(QStringLiteral("Unexpected response to WriteSingleRegister") +
-                  IdBytesToHexStr(pdu));
+                      kurzerDump(pdu));
+    throw TFehler(QStringLiteral("Unexpected response to WriteSingleRegister") + kurzerDump(pdu));
 }
 
 void TModbusTCPClient::WriteMultipleRegisters(quint8 UnitID, quint16 StartAddr,
@@ -275,5 +300,5 @@ void TModbusTCPClient::WriteMultipleRegisters(quint8 UnitID, quint16 StartAddr,
     if (istAusnahme(pdu))
         throw TFehler(QStringLiteral("Modbus exception: %1").arg(byteAt(pdu, 1)));
     throw TFehler(QStringLiteral("Unexpected response to WriteMultipleRegisters: ") +
-                  IdBytesToHexStr(pdu));
+                  kurzerDump(pdu));
 }

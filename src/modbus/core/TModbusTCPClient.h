@@ -7,7 +7,8 @@
 #include <memory>
 #include <mutex>
 
-class TMeldungen;
+#include "common/core/TAusgang.h"
+
 class TTcpVerbindung;
 
 // Registers as they travel: unsigned 16-bit, high byte first on the wire.
@@ -16,29 +17,34 @@ using TRegisterListe = QList<quint16>;
 // The program's own Modbus TCP master (function codes 3, 4, 6, 16).
 // Thread-safe: each request-response exchange (and Close) holds one lock, so the poll
 // worker and the UI thread never interleave frames on the socket. Failures are raised
-// as TFehler with the exact texts the operator sees.
+// as TFehler with the exact texts the operator sees; it never opens a dialog.
 class TModbusTCPClient {
 public:
     static constexpr int kConnectTimeoutMs = 3000;
     static constexpr int kReadTimeoutMs = 3000;
     static constexpr int kMaxWriteRegisters = 127; // byte count is one byte
 
-    explicit TModbusTCPClient(TMeldungen* meldungen = nullptr);
+    TModbusTCPClient();
     ~TModbusTCPClient();
     TModbusTCPClient(const TModbusTCPClient&) = delete;
     TModbusTCPClient& operator=(const TModbusTCPClient&) = delete;
 
     quint16 NewTransactionID();
     void Connect(const QString& AHost, quint16 APort);
-    void Close(bool& erfolg);
+    // Not ok ("Immer noch verbunden!") when the socket still reports connected afterwards;
+    // the caller shows the text.
+    TAusgang Close();
     bool IsConnected() const;
+    // After the link was lost: one attempt to the host and port of the last Connect (none
+    // after a Close). Raises "Verbindungsfehler zu ..." like Connect.
+    void VerbindeErneut();
+    // Tests shorten the time-outs; the program keeps the defaults.
+    void setzeZeitlimits(int verbindenMs, int lesenMs);
 
     TRegisterListe ReadInputRegisters(quint8 UnitID, quint16 StartAddr, quint16 Count);
     TRegisterListe ReadHoldingRegisters(quint8 UnitID, quint16 StartAddr, quint16 Count);
     void WriteSingleRegister(quint8 UnitID, quint16 Addr, quint16 Value);
     void WriteMultipleRegisters(quint8 UnitID, quint16 StartAddr, const TRegisterListe& Values);
-
-    void setMeldungen(TMeldungen* meldungen) { m_meldungen = meldungen; }
 
 private:
     enum class Funktion : quint8 {
@@ -63,7 +69,8 @@ private:
     // Set after a read time-out or a broken frame: a late answer may still come, so the
     // connection is re-opened before the next request instead of being read again.
     bool m_veraltet = false;
-    TMeldungen* m_meldungen = nullptr;
+    int m_verbindenTimeoutMs = kConnectTimeoutMs;
+    int m_leseTimeoutMs = kReadTimeoutMs;
 };
 
 // Each byte as two upper-case hex digits and one blank: {0x83, 0x02} -> "83 02 ".

@@ -2,6 +2,7 @@
 
 #include "common/core/TFehler.h"
 #include "modbus/core/TModbusTCPClient.h"
+#include "modbus/core/TTcpVerbindung.h"
 #include "modbus/core/Wertdekodierung.h"
 
 TPollDurchlauf::TPollDurchlauf(const TAbfragePlan& plan, TModbusTCPClient& client,
@@ -36,25 +37,52 @@ std::optional<quint8> unitIdAus(const TPollKontext& k) {
     return quint8(v);
 }
 
-// One value row's request: `lesen` asks the device, `text` turns the registers into the row's
-// text. A failed request leaves the row without a new value and says why in the status.
+} // namespace
+
+void TPollDurchlauf::oeffneVerloreneVerbindung() {
+    m_verbindungGeprueft = true;
+    if (m_client.IsConnected() || !m_kontext.wiederVerbinden || !m_kontext.wiederVerbinden->load())
+        return;
+    try {
+        m_client.VerbindeErneut();
+    } catch (const TFehler& f) {
+        m_aufgegeben = f.text();
+    }
+}
+
 template <typename Lesen, typename Text>
-TZeilenErgebnis frageZeile(int tabelle, const TAbfrageZeile& z, quint8 unit, Lesen lesen,
-                           Text text) {
+TZeilenErgebnis TPollDurchlauf::frageZeile(int tabelle, const TAbfrageZeile& z, quint8 unit,
+                                           Lesen lesen, Text text) {
     TZeilenErgebnis e{tabelle, z.zeilenNr, z.modulNr, std::nullopt,
-                      QString::fromLatin1(TPollDurchlauf::kKeineFehler)};
+                      QString::fromLatin1(kKeineFehler)};
     if (z.adr < 0)
         return e;
+    if (!m_verbindungGeprueft)
+        oeffneVerloreneVerbindung();
+    if (m_aufgegeben) {
+        e.status = QStringLiteral("Lesefehler: ") + *m_aufgegeben;
+        return e;
+    }
     try {
         const TRegisterListe regs = lesen(unit, quint16(z.adr));
+        m_timeoutsInFolge = 0;
         if (!regs.isEmpty())
             e.wertText = text(regs);
+    } catch (const TSocketFehler& f) {
+        e.status = QStringLiteral("Lesefehler: ") + f.text();
+        const bool timeout = f.art() == QLatin1String("SocketTimeoutError");
+        m_timeoutsInFolge = timeout ? m_timeoutsInFolge + 1 : 0;
+        if (m_timeoutsInFolge >= kTimeoutsBisAufgabe || !m_client.IsConnected())
+            m_aufgegeben = f.text();
     } catch (const TFehler& f) {
         e.status = QStringLiteral("Lesefehler: ") + f.text();
+        m_timeoutsInFolge = 0;
+        // The link is gone and the client's one re-open has failed.
+        if (!m_client.IsConnected())
+            m_aufgegeben = f.text();
     }
     return e;
 }
-} // namespace
 
 std::optional<quint8> TPollDurchlauf::unitId() {
     const auto unit = unitIdAus(m_kontext);

@@ -24,11 +24,17 @@ struct TZeilenErgebnis {
 struct TPollKontext {
     std::atomic<bool>* FAppClosing = nullptr; // stop flag, checked before every row
     std::atomic<int>* unitId = nullptr;       // slave field as a number (1 when no integer)
+    // The operator has connected: a lost link is re-opened by the pass (one attempt).
+    std::atomic<bool>* wiederVerbinden = nullptr;
 };
 
 // One poll pass over the plan: every value row of the read table (FC 4) and then of the
 // read-write table (FC 3), one request per row, in table order. Runs on the poll worker or,
 // for the first pass, on the UI thread. Touches no widget: results go to `senke` in row order.
+//
+// A device that is gone must not cost one time-out per row: after two time-outs in a row,
+// or once the link is lost and its one re-open in this pass has failed, every further row
+// of the pass fails at once with the same "Lesefehler: " text. The next pass tries again.
 class TPollDurchlauf {
 public:
     using Senke = std::function<void(const TZeilenErgebnis&)>;
@@ -50,6 +56,7 @@ public:
     const QHash<QString, QString>& angezeigt() const { return m_angezeigt; }
 
     static constexpr const char* kKeineFehler = "Keine Fehlermeldungen";
+    static constexpr int kTimeoutsBisAufgabe = 2;
 
 private:
     bool gestoppt() const;
@@ -57,10 +64,18 @@ private:
     std::optional<quint8> unitId();
     Ende leseTabelle(const Senke& senke);
     Ende schreibTabelle(const Senke& senke);
+    // One value row's request through `lesen`; `text` turns the registers into the row's text.
+    template <typename Lesen, typename Text>
+    TZeilenErgebnis frageZeile(int tabelle, const TAbfrageZeile& z, quint8 unit, Lesen lesen,
+                               Text text);
+    void oeffneVerloreneVerbindung();
 
     const TAbfragePlan& m_plan;
     TModbusTCPClient& m_client;
     TPollKontext m_kontext;
     QHash<QString, QString> m_angezeigt;
     QString m_abbruchText;
+    bool m_verbindungGeprueft = false;
+    int m_timeoutsInFolge = 0;
+    std::optional<QString> m_aufgegeben; // set: the rest of the pass fails with this text
 };

@@ -45,7 +45,8 @@ TPollDurchlauf::Ende TPollSteuerung::ersterDurchlauf() {
     warteAufEnde();
     if (!m_plan)
         return TPollDurchlauf::Ende::Vollstaendig;
-    TPollDurchlauf pass(*m_plan, m_client, {&m_FAppClosing, &m_unitId}, m_angezeigt);
+    TPollDurchlauf pass(*m_plan, m_client, {&m_FAppClosing, &m_unitId, &m_wiederVerbinden},
+                        m_angezeigt);
     QList<TZeilenErgebnis> alle;
     const auto ende = pass.beideTabellen([&alle](const TZeilenErgebnis& e) { alle.append(e); });
     uebernehmeAngezeigt(pass.angezeigt());
@@ -63,11 +64,13 @@ bool TPollSteuerung::starteHintergrundDurchlauf() {
     QPointer<TPollSteuerung> self(this);
     std::atomic<bool>* stop = &m_FAppClosing;
     std::atomic<int>* unit = &m_unitId;
+    std::atomic<bool>* wieder = &m_wiederVerbinden;
     TModbusTCPClient* client = &m_client;
     const int generation = m_generation.load();
 
-    FModbusTask = QtConcurrent::run([self, plan, angezeigt, stop, unit, client, generation]() {
-        TPollDurchlauf pass(*plan, *client, {stop, unit}, angezeigt);
+    FModbusTask = QtConcurrent::run([self, plan, angezeigt, stop, unit, wieder, client,
+                                     generation]() {
+        TPollDurchlauf pass(*plan, *client, {stop, unit, wieder}, angezeigt);
         QList<TZeilenErgebnis> batch;
         QElapsedTimer seitAbgabe;
         seitAbgabe.start();

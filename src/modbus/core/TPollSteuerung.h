@@ -34,6 +34,8 @@ public:
     // Slave field text; 1 when it is no integer. Takes effect from the next row read.
     void setSlaveText(const QString& text);
     std::atomic<int>& unitId() { return m_unitId; }
+    // While the operator has connected, a pass re-opens a lost link itself (once per pass).
+    void setWiederVerbinden(bool an) { m_wiederVerbinden.store(an); }
 
     // First pass, synchronous. Emits `ergebnisse` once and `durchlaufBeendet`.
     TPollDurchlauf::Ende ersterDurchlauf();
@@ -57,6 +59,7 @@ private:
     TModbusTCPClient& m_client;
     std::atomic<bool>& m_FAppClosing;
     std::atomic<int> m_unitId{1};
+    std::atomic<bool> m_wiederVerbinden{false};
     std::shared_ptr<const TAbfragePlan> m_plan;
     QHash<QString, QString> m_angezeigt; // texts the read rows show, by Kennung
     // Counts loads; results of a pass over an earlier plan are dropped, never shown in the

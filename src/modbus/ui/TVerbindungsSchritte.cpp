@@ -61,6 +61,7 @@ void TVerbindungsSchritte::ConnectClick() {
         }
         m_bildschirm.AnzeigeVerbindung();
         m_zustand.Verbunden = true;
+        m_pollSteuerung.setWiederVerbinden(true);
     } catch (const TFehler& f) {
         m_bildschirm.AnzeigeKeineVerbindung();
         m_meldungen.zeigeMeldung(QStringLiteral("Verbindungsfehler: ") + f.text());
@@ -69,8 +70,11 @@ void TVerbindungsSchritte::ConnectClick() {
 
 void TVerbindungsSchritte::LblVerbindenMitGerätClick() {
     emit geraeteNachfrage();
-    if (m_zustand.Verbunden) {
+    // While a lost link is being re-opened the step shows "Verbinden mit Gerät", and a click
+    // does what it says: connect now.
+    if (m_zustand.Verbunden && m_client.IsConnected()) {
         m_zustand.FAppClosing.store(true);
+        m_pollSteuerung.setWiederVerbinden(false);
         m_TimerPoll.stop();
         if (m_TimerAufzeichnung)
             m_TimerAufzeichnung->stop();
@@ -79,10 +83,11 @@ void TVerbindungsSchritte::LblVerbindenMitGerätClick() {
         emit verbindungGetrennt();
         // The running pass stops before its next row; only then is the link closed.
         m_pollSteuerung.warteAufEnde();
-        bool erfolg = false;
-        m_client.Close(erfolg);
-        if (!erfolg)
+        const TAusgang aus = m_client.Close();
+        if (!aus.ok) {
+            m_meldungen.zeigeMeldung(aus.text);
             return;
+        }
         m_zustand.Verbunden = false;
         m_zustand.lesenGestartet = false;
         m_bildschirm.AnzeigeKeineVerbindung();
@@ -113,7 +118,9 @@ void TVerbindungsSchritte::ModbusWerteEinlesenClick() {
 }
 
 void TVerbindungsSchritte::ModbusWerteEinlesenASync() {
-    if (!m_client.IsConnected()) {
+    // A link lost after the operator connected is re-opened by the pass itself; the box is
+    // for an operator who never connected.
+    if (!m_client.IsConnected() && !m_zustand.Verbunden) {
         m_TimerPoll.stop();
         m_meldungen.zeigeMeldung(QString::fromUtf8(kNichtVerbunden));
         return;
@@ -144,6 +151,13 @@ void TVerbindungsSchritte::durchlaufBeendet(TPollDurchlauf::Ende ende, const QSt
                                             bool imHintergrund) {
     if (m_zustand.FAppClosing.load())
         return;
+    // Step 2 and its lamps tell what the link is now, lost or re-opened.
+    if (m_zustand.Verbunden) {
+        if (m_client.IsConnected())
+            m_bildschirm.AnzeigeVerbindung();
+        else
+            m_bildschirm.AnzeigeKeineVerbindung();
+    }
     if (ende == TPollDurchlauf::Ende::Abgebrochen) {
         const QString text = QStringLiteral("Lesefehler: ") + abbruchText;
         m_bildschirm.lblStatusMeldungen->setText(text);

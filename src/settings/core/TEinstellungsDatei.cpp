@@ -28,6 +28,12 @@ const QString kInterval = QStringLiteral(" Stunden Speicherinterval für Aufzeic
 
 constexpr int kKopfZeilen = 15;
 constexpr int kZeilenJeGerät = 5;
+// Everything the file can hold; lines beyond are never looked at.
+constexpr int kMaxZeilen = kKopfZeilen + kZeilenJeGerät * TGeräteTabelle::MaxGeräte;
+// A real file has a few KB; more is read no further.
+constexpr qint64 kMaxDateiBytes = 1024 * 1024;
+const QString kHinweisZuLang =
+    QStringLiteral("Die Einstellungsdatei ist länger als erwartet. Der Rest wurde nicht gelesen.");
 
 void hinweisAnfügen(QString* hinweis, const QString& text) {
     if (hinweis == nullptr) {
@@ -63,11 +69,17 @@ QString dekodiere(const QByteArray& bytes) {
 }
 
 // CR LF, LF and a lone CR all end a line; a line end after the last line adds no line.
-QStringList zeilen(const QString& text) {
+// At most kMaxZeilen lines are kept; *abgeschnitten tells whether more followed.
+QStringList zeilen(const QString& text, bool* abgeschnitten) {
     QStringList liste;
     QString zeile;
+    *abgeschnitten = false;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text[i];
+        if (liste.size() == kMaxZeilen) {
+            *abgeschnitten = true;
+            break;
+        }
         if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
             if (c == QLatin1Char('\r') && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n')) {
                 ++i;
@@ -78,7 +90,7 @@ QStringList zeilen(const QString& text) {
             zeile.append(c);
         }
     }
-    if (!zeile.isEmpty()) {
+    if (!zeile.isEmpty() && !*abgeschnitten) {
         liste.append(zeile);
     }
     return liste;
@@ -102,7 +114,11 @@ QString einzeilig(QString s) {
 
 TEinstellungen TEinstellungsDatei::ausBytes(const QByteArray& bytes, QString* hinweis) {
     TEinstellungen e;
-    const QStringList z = zeilen(dekodiere(bytes));
+    bool abgeschnitten = false;
+    const QStringList z = zeilen(dekodiere(bytes.left(kMaxDateiBytes)), &abgeschnitten);
+    if (abgeschnitten || bytes.size() > kMaxDateiBytes) {
+        hinweisAnfügen(hinweis, kHinweisZuLang);
+    }
     const auto hat = [&z](int zeile) { return z.size() >= zeile; };
     const auto zeile = [&z](int nr) { return z.at(nr - 1); };
 
@@ -163,14 +179,23 @@ TEinstellungen TEinstellungsDatei::ausBytes(const QByteArray& bytes, QString* hi
         }
     }
 
-    // Only complete records count; a cut-off last record is left out.
+    // Only complete records count; a cut-off last record is left out. A record without a
+    // name is no device: it is skipped, and the devices after it are kept.
     const qsizetype sätze =
         std::min<qsizetype>((z.size() - kKopfZeilen) / kZeilenJeGerät, TGeräteTabelle::MaxGeräte);
+    bool ohneNamen = false;
     for (qsizetype k = 0; k < sätze; ++k) {
         const qsizetype a = kKopfZeilen + k * kZeilenJeGerät;
-        e.geräte.Ger[static_cast<std::size_t>(k)] =
-            TGeräte{z.at(a), z.at(a + 1), z.at(a + 2), z.at(a + 3), z.at(a + 4)};
-        ++e.geräte.VorhandeneGeräte;
+        const TGeräte g{z.at(a), z.at(a + 1), z.at(a + 2), z.at(a + 3), z.at(a + 4)};
+        if (g.name.isEmpty()) {
+            ohneNamen = true;
+            continue;
+        }
+        e.geräte.Ger[static_cast<std::size_t>(e.geräte.VorhandeneGeräte++)] = g;
+    }
+    if (ohneNamen) {
+        hinweisAnfügen(hinweis, QStringLiteral("Ein Gerät ohne Namen in der Einstellungsdatei "
+                                               "wurde übergangen."));
     }
     return e;
 }
@@ -186,7 +211,8 @@ TEinstellungen TEinstellungsDatei::lesen(const QString& pfad, QString* hinweis) 
                                     .arg(QDir::toNativeSeparators(pfad)));
         return TEinstellungen{};
     }
-    return ausBytes(datei.readAll(), hinweis);
+    // One byte more than is read, so ausBytes sees that the file is too long.
+    return ausBytes(datei.read(kMaxDateiBytes + 1), hinweis);
 }
 
 QByteArray TEinstellungsDatei::inBytes(const TEinstellungen& e) {
