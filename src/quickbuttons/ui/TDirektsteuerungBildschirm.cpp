@@ -1059,6 +1059,12 @@ int TDirektsteuerungBildschirm::PanelBerührung() const {
 void TDirektsteuerungBildschirm::TimerCheckMouseUpAndPosTimer() {
     if (!FZiehen)
         return;
+    berührungZeigen();
+    if (!FLinksGedrückt)
+        zieheEnde();
+}
+
+void TDirektsteuerungBildschirm::berührungZeigen() {
     const int t = PanelBerührung();
     if (t >= 0) {
         if (PanelBerührungAlt >= 0 && PanelBerührungAlt != t)
@@ -1068,8 +1074,6 @@ void TDirektsteuerungBildschirm::TimerCheckMouseUpAndPosTimer() {
     } else if (PanelBerührungAlt >= 0) {
         PanelNrGrau(PanelBerührungAlt);
     }
-    if (!FLinksGedrückt)
-        zieheEnde();
 }
 
 void TDirektsteuerungBildschirm::zieheKopie(const QPoint& globalPos) {
@@ -1081,7 +1085,7 @@ void TDirektsteuerungBildschirm::zieheKopie(const QPoint& globalPos) {
 void TDirektsteuerungBildschirm::zieheEnde() {
     if (!FZiehen)
         return;
-    TimerCheckMouseUpAndPosTimer(); // where the image was let go
+    berührungZeigen(); // where the image was let go
     FZiehen = false;
     qApp->removeEventFilter(this);
     if (FTimerCheckMouseUpAndPos)

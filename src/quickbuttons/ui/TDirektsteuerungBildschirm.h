@@ -189,6 +189,7 @@ private:
     void kopiereSlot(int von, int nach);
     void zieheKopie(const QPoint& globalPos);
     void zieheEnde();
+    void berührungZeigen();
     TButtonBelegung belegung() const;
     QString prefix() const;
     QString ordner() const;
