@@ -127,6 +127,23 @@ private slots:
         QCOMPARE(inhalt.belegung.buttons[0].SollWert, sollwert);
         QCOMPARE(inhalt.belegung.buttons[0].SollwertBez, QStringLiteral("Name"));
     }
+
+    // The fuzz corpus: whatever a file holds, the reader answers, and what it read is
+    // written back so that it reads the same.
+    void corpusFilesReadWithoutHarm() {
+        const QDir corpus(QStringLiteral(VELMOR_SOURCE_DIR "/tests/fuzz/corpus/buttondatei"));
+        const QStringList dateien = corpus.entryList(QDir::Files);
+        QVERIFY(!dateien.isEmpty());
+        for (const QString& name : dateien) {
+            QFile f(corpus.filePath(name));
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            const TButtonDateiInhalt inhalt = TButtonDatei::lese(f.readAll());
+            QVERIFY2(inhalt.hinweis.isEmpty() == (inhalt.buttonsGelesen == 30), qPrintable(name));
+            const TButtonDateiInhalt wieder =
+                TButtonDatei::lese(TButtonDatei::schreibeBytes(inhalt.belegung));
+            QCOMPARE(wieder.belegung, inhalt.belegung);
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(TestButtonDatei)
