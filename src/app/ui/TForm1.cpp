@@ -18,7 +18,9 @@
 #include "modbus/core/TSollwertSchreiber.h"
 #include "modbus/ui/TVerbindungsSchritte.h"
 #include "orders/ui/TAuftragsBildschirm.h"
+#include "quickbuttons/core/TSollwertSchreiberAdapter.h"
 #include "quickbuttons/ui/TDirektsteuerungBildschirm.h"
+#include "settings/core/TGeraete.h"
 #include "settings/ui/TEinstellungenAnbindung.h"
 
 #include <QApplication>
@@ -28,6 +30,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -316,7 +319,8 @@ void TForm1::FormCreate() {
     const QSize groesse = s ? s->geometry().size() : QSize();
     FSkalierung = Velmor::berechneSkalierung(groesse.width(), groesse.height());
 
-    // 33. Quick-button grid. [quick buttons plug in here]
+    // 33. Quick-button grid.
+    erzeugeDirektsteuerungsTeile();
 
     // 34. Scale the window's controls, once.
     ScaleControls(FClientBereich, FSkalierung.xF, FSkalierung.yF);
@@ -518,8 +522,8 @@ void TForm1::BildschirmDirektsteuerungZeigen() {
         emit geraeteAenderungenNachfragen();
     FDirektsteuerung->geräteLabel()->setText(QStringLiteral("(") + geräteName() +
                                              QStringLiteral(")"));
-    FDirektsteuerung->pnlDirBtnRückgängig->hide();
     zeigeBildschirm(FDirektsteuerung, QStringLiteral("One-Click-Direktsteuerung"));
+    FDirektsteuerung->BildschirmDirektsteuerungZeigen();
 }
 
 void TForm1::auftragsBildschirmzeigen() {
@@ -638,16 +642,6 @@ bool TForm1::AppMessage(QObject* o, QEvent* e) {
                            FZustand.HinweisZeigen * 1000);
         return true;
     }
-    case QEvent::MouseButtonRelease: {
-        QWidget* kopie = FDirektsteuerung->pnlDirBtnKopie();
-        if (static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton && kopie &&
-            kopie->isVisible()) {
-            FTimer.TimerButtonMoveBeginn->stop();
-            FTimer.TimerCheckMouseUpAndPos->stop();
-            kopie->hide();
-        }
-        return false;
-    }
     case QEvent::KeyPress: {
         // Key preview: the window sees each key once, before the control that has focus.
         auto* w = qobject_cast<QWidget*>(o);
@@ -718,6 +712,7 @@ void TForm1::FormDestroy() {
     FVerbindungsSchritte = nullptr;
     delete FSteuerdatei;
     FSteuerdatei = nullptr;
+    FDirektsteuerung->setSchreiber(nullptr);
     FSchreiber.reset();
     FPollSteuerung.reset();
     if (FClient) {
@@ -736,4 +731,42 @@ void TForm1::FormDestroy() {
     // 14. Wait window away.
     schliesseWarteMeldung();
     BegruessungSchliessen();
+}
+
+void TForm1::erzeugeDirektsteuerungsTeile() {
+    TDirektsteuerungBildschirm* d = FDirektsteuerung;
+    d->setMeldungen(FMeldungen);
+    d->setSchreiber(std::make_unique<TSollwertSchreiberAdapter>(*FSchreiber));
+    d->setTimer(FTimer.TimerPoll, FTimer.TimerButtonMoveBeginn, FTimer.TimerCheckMouseUpAndPos,
+                FTimer.TimerDirBtnSendung);
+    d->setProgrammOrdner(FProgrammOrdner);
+    d->setGeräteDateiPrefix(
+        [this] { return aktGerät(FVerbindung->edtSlaveNr->text(), geräteName()); });
+    d->setReihenFarben(QList<QColor>(FFarben.panFarbe.begin() + 1, FFarben.panFarbe.end()));
+    d->setSollwertZeilen([this] {
+        QList<TSollwertZeile> zeilen;
+        if (!FMesszeilen)
+            return zeilen;
+        const auto& dzS = FMesszeilen->dzS;
+        for (int n = 1; n < dzS.size(); ++n) {
+            const TDatenZeileSchreibregister& r = dzS[n];
+            zeilen.append({r.kennung, r.Bez ? r.Bez->text() : QString(), r.Bem,
+                           r.Erläuterung ? r.Erläuterung->toolTip() : QString(),
+                           r.istWert ? r.istWert->text() : QString()});
+        }
+        return zeilen;
+    });
+    d->setModulNamen([this] {
+        QList<std::optional<QString>> namen;
+        if (!FMesszeilen || !FZustand.excelGelesen)
+            return namen;
+        for (int nr : std::as_const(FMesszeilen->DirBtnPanels))
+            namen.append(nr >= 0 && nr < FMesszeilen->modul.size()
+                             ? std::optional<QString>(FMesszeilen->modul[nr].Name)
+                             : std::nullopt);
+        return namen;
+    });
+    connect(FMesszeilen, &TMesszeilen::istWertGelesen, d,
+            &TDirektsteuerungBildschirm::istWertGelesen);
+    d->PanelDirBtnFormatieren();
 }

@@ -157,6 +157,7 @@ private:
     void zeigeBildschirm(TBildschirm* ziel, const QString& ueberschrift);
     void verbindeSeitenleisten();
     void erzeugeMesswerteTeile();
+    void erzeugeDirektsteuerungsTeile();
     void automatischLadenUndVerbinden();
     QString geräteName() const;
 
