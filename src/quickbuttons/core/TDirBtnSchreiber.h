@@ -1,14 +1,12 @@
 #pragma once
 
+#include "modbus/core/TSollwertSchreiber.h"
+
 #include <QString>
 
 // How the quick buttons write a setpoint: one value in the units the row shows, to the
-// read-write row with this Kennung. `text` is what the operator must read when the write
-// failed (empty when the writer has already told them).
-struct TSchreibErgebnis {
-    bool ok = false;
-    QString text;
-};
+// read-write row with this Kennung. The result's `text` is what the operator must read when
+// the write failed.
 
 class TDirBtnSchreiber {
 public:

@@ -4,6 +4,5 @@
 
 TSchreibErgebnis TSollwertSchreiberAdapter::NeuenWertUebernehmen(const QString& kennung,
                                                                  qint64 wert) {
-    // The writer shows its own messages for now, so there is no text to pass on.
-    return {m_schreiber.NeuenWertUebernehmen(kennung, wert), QString()};
+    return m_schreiber.NeuenWertUebernehmen(kennung, double(wert));
 }
