@@ -31,6 +31,8 @@ class TPollSteuerung;
 class TSollwertSchreiber;
 class Teroeffnungsbildschirm;
 class TfrmMeldungsfenster;
+class TfrmExtrasFenster;
+class TGeraeteVerwaltung;
 
 // The window's timers. Each is created with its interval and initial state at start-up and
 // destroyed at shutdown (then null).
@@ -119,6 +121,9 @@ public:
     TSteuerdateiSchritt* steuerdatei() const { return FSteuerdatei; }
     TVerbindungsSchritte* verbindungsSchritte() const { return FVerbindungsSchritte; }
     TEinstellungenAnbindung* einstellungen() const { return FEinstellungen; }
+    TGeraeteVerwaltung* geraete() const { return FGeraete; }
+    // The Extras window, created on first use and kept until the program ends.
+    TfrmExtrasFenster* extrasFenster();
 
     void FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
     void FormKeyPress(int key);
@@ -154,6 +159,8 @@ private:
     void zeigeBildschirm(TBildschirm* ziel, const QString& ueberschrift);
     void verbindeSeitenleisten();
     void erzeugeMesswerteTeile();
+    void erzeugeExtrasTeile();
+    void erzeugeGeraeteTeile();
     void automatischLadenUndVerbinden();
     QString geräteName() const;
 
@@ -177,6 +184,8 @@ private:
     TSteuerdateiSchritt* FSteuerdatei = nullptr;
     TVerbindungsSchritte* FVerbindungsSchritte = nullptr;
     TEinstellungenAnbindung* FEinstellungen = nullptr;
+    TfrmExtrasFenster* FExtrasFenster = nullptr;
+    TGeraeteVerwaltung* FGeraete = nullptr;
 
     QWidget* FClientBereich = nullptr;
     QLabel* FUeberschrift = nullptr;

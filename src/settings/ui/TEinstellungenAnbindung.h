@@ -25,7 +25,8 @@ public:
     TEinstellungen& einstellungen() { return m_einstellungen; }
 
     void EinstellungenLesen();
-    void EinstellungenSpeichern();
+    // False when the file could not be written (the operator has been told why).
+    bool EinstellungenSpeichern();
     void ChBoxAutomatischLadenClick();
     void comboxGeräteNamenFüllen();
 
