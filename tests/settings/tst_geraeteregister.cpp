@@ -2,6 +2,7 @@
 // slave IDs and the cleanup of a device's files.
 
 #include "common/TTestMeldungen.h"
+#include "settings/core/TEinstellungsDatei.h"
 #include "settings/core/TGeraeteRegister.h"
 
 #include <QDir>
@@ -185,6 +186,21 @@ private slots:
         r.GeräteInfosSammeln(QStringLiteral("Halle"), felder);
         QCOMPARE(t.Ger[3], (TGeräte{"d.csv", "4", "Halle", "10.0.0.4", "502"}));
         QCOMPARE(r.liste().last(), QStringLiteral("Halle"));
+    }
+
+    void devicesAfterAnUnnamedOneAreWritten() {
+        TGeräteTabelle t = dreiGeräte();
+        TGeraeteRegister r(t);
+        TGeraeteRegister::TAnzeige a;
+        QVERIFY(r.hinzufügen(a)); // never named
+        QVERIFY(r.hinzufügen(a));
+        QVERIFY(r.nameÜbernehmen(QStringLiteral("Halle"), a).isEmpty());
+        TEinstellungen e;
+        e.geräte = t;
+        const TEinstellungen gelesen = TEinstellungsDatei::ausBytes(TEinstellungsDatei::inBytes(e));
+        QCOMPARE(gelesen.geräte.VorhandeneGeräte, 4);
+        QCOMPARE(gelesen.geräte.Ger[3].name, QStringLiteral("Halle"));
+        QCOMPARE(gelesen.geräte.Ger[3].slaveNr, QStringLiteral("5"));
     }
 
     void prefixForTwoDigitSlaveAndLongName() {

@@ -110,6 +110,8 @@ QWidget* TfrmExtrasFenster::erzeugeEinstellungen() {
                        "Gerät per Modbus verbinden und \n   - Abruf der Messwerte beginnen"));
     chBoxAutomLadenUndVerbinden->setObjectName(QStringLiteral("chBoxAutomLadenUndVerbinden"));
     Velmor::setzeSchrift(chBoxAutomLadenUndVerbinden, kSchrift);
+    chBoxAutomLadenUndVerbinden->setStyleSheet(
+        QStringLiteral("QCheckBox::indicator { width: 18px; height: 18px; }"));
     spalte->addWidget(chBoxAutomLadenUndVerbinden);
 
     ComBoxSpeicherUhrzeit = new QComboBox;
@@ -194,6 +196,7 @@ QWidget* TfrmExtrasFenster::erzeugeUeberVelmor() {
     memUeberVelmor->setObjectName(QStringLiteral("memUeberVelmor"));
     memUeberVelmor->setReadOnly(true);
     memUeberVelmor->setOpenLinks(false);
+    memUeberVelmor->document()->setDocumentMargin(16);
     Velmor::setzeSchrift(memUeberVelmor, kSchrift);
     memUeberVelmor->setHtml(
         QStringLiteral(
