@@ -45,10 +45,22 @@ private slots:
         QCOMPARE(r.liste(), (QStringList{"Dach", "Keller", ""}));
         QCOMPARE(t.VorhandeneGeräte, 3);
 
-        QVERIFY(r.nameÜbernehmen(QStringLiteral("  Garage "), a).isEmpty());
+        QVERIFY(r.nameÜbernehmen(QStringLiteral("  Garage "), a.index, a).isEmpty());
         QCOMPARE(r.liste().last(), QStringLiteral("Garage"));
         QCOMPARE(t.Ger[2].name, QStringLiteral("Garage"));
         QCOMPARE(t.Ger[2].slaveNr, QStringLiteral("3"));
+    }
+
+    void leavingTheBoxWithTheSelectedDevicesNameKeepsIt() {
+        TGeräteTabelle t = dreiGeräte();
+        const TGeräteTabelle vorher = t;
+        TGeraeteRegister r(t);
+        TGeraeteRegister::TAnzeige a;
+        QVERIFY(r.nameÜbernehmen(QStringLiteral("Dach"), 0, a).isEmpty());
+        QCOMPARE(a.index, 0);
+        QCOMPARE(a.felder.excelDateiname, QStringLiteral("a.xlsx"));
+        QCOMPARE(t, vorher);
+        QCOMPARE(r.liste(), (QStringList{"Dach", "Keller", "Garage"}));
     }
 
     void aThirtyFirstDeviceIsRefused() {
@@ -57,7 +69,7 @@ private slots:
         TGeraeteRegister::TAnzeige a;
         for (int i = 0; i < TGeräteTabelle::MaxGeräte; ++i) {
             QVERIFY(r.hinzufügen(a));
-            QVERIFY(r.nameÜbernehmen(QStringLiteral("G%1").arg(i), a).isEmpty());
+            QVERIFY(r.nameÜbernehmen(QStringLiteral("G%1").arg(i), a.index, a).isEmpty());
         }
         QVERIFY(!r.hinzufügen(a));
         QCOMPARE(r.liste().size(), 30);
@@ -88,7 +100,7 @@ private slots:
         TGeraeteRegister r(t);
         TGeraeteRegister::TAnzeige a;
         QVERIFY(r.hinzufügen(a));
-        QVERIFY(r.nameÜbernehmen(name, a).startsWith(meldung));
+        QVERIFY(r.nameÜbernehmen(name, a.index, a).startsWith(meldung));
         QCOMPARE(r.liste().last(), QString());
         QCOMPARE(t.Ger[3].name, QString());
         QCOMPARE(t.Ger[0], vorher.Ger[0]);
@@ -159,7 +171,7 @@ private slots:
         QCOMPARE(t.Ger[0].name, QString());
 
         TGeraeteRegister::TAnzeige b;
-        QVERIFY(r.nameÜbernehmen(QStringLiteral("Neu"), b).isEmpty());
+        QVERIFY(r.nameÜbernehmen(QStringLiteral("Neu"), 0, b).isEmpty());
         QCOMPARE(r.liste(), QStringList{QStringLiteral("Neu")});
         QCOMPARE(t.Ger[0].name, QStringLiteral("Neu"));
         QCOMPARE(t.VorhandeneGeräte, 1);
@@ -194,7 +206,7 @@ private slots:
         TGeraeteRegister::TAnzeige a;
         QVERIFY(r.hinzufügen(a)); // never named
         QVERIFY(r.hinzufügen(a));
-        QVERIFY(r.nameÜbernehmen(QStringLiteral("Halle"), a).isEmpty());
+        QVERIFY(r.nameÜbernehmen(QStringLiteral("Halle"), a.index, a).isEmpty());
         TEinstellungen e;
         e.geräte = t;
         const TEinstellungen gelesen = TEinstellungsDatei::ausBytes(TEinstellungsDatei::inBytes(e));

@@ -55,11 +55,15 @@ bool TGeraeteRegister::hinzufügen(TAnzeige& anzeige) {
     return true;
 }
 
-QString TGeraeteRegister::nameÜbernehmen(const QString& text, TAnzeige& anzeige) {
+QString TGeraeteRegister::nameÜbernehmen(const QString& text, int gewählt, TAnzeige& anzeige) {
     const QString t = text.trimmed();
     if (t.isEmpty())
         return {};
     const int vorhanden = int(FListe.indexOf(t));
+    if (vorhanden >= 0 && vorhanden == gewählt) {
+        anzeige = TAnzeige{vorhanden, t, felderVon(vorhanden)};
+        return {};
+    }
     if (vorhanden >= 0 && vorhanden != FListe.size() - 1)
         return QStringLiteral("Der Gerätename \"") + t + QStringLiteral("\" ist schon vorhanden.");
     if (QString fehler = namensFehler(t); !fehler.isEmpty())

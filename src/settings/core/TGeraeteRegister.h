@@ -39,10 +39,11 @@ public:
     // the table is full (nothing changes).
     bool hinzufügen(TAnzeige& anzeige);
 
-    // The name box is left with text `text` while device data are changed. Gives the German
-    // refusal (the text is to be cleared and the box focused again) or empty when the last
-    // entry now carries the name.
-    QString nameÜbernehmen(const QString& text, TAnzeige& anzeige);
+    // The name box is left with text `text` while entry `gewählt` is selected and device data
+    // are changed. Gives the German refusal (the text is to be cleared and the box focused
+    // again) or empty when the last entry now carries the name. The selected device's own
+    // name is no duplicate: leaving the box after changing its address keeps it.
+    QString nameÜbernehmen(const QString& text, int gewählt, TAnzeige& anzeige);
 
     // Deletes entry `k` (-1: none selected) and tells what to show next. The per-device
     // files are the caller's (ask before, NachfrageHilfedateienLöschen).

@@ -62,8 +62,8 @@ bool TGeraeteVerwaltung::comBoxGeräteNameKeyPress(int key, const QString& text)
         FTastenIgnorieren = false;
     if (!FTastenIgnorieren)
         return false;
-    const bool ändert = key == Qt::Key_Backspace || key == Qt::Key_Delete ||
-                        (!text.isEmpty() && text.at(0).isPrint());
+    const bool ändert = key == Qt::Key_Backspace || key == Qt::Key_Delete || key == Qt::Key_V ||
+                        key == Qt::Key_X || (!text.isEmpty() && text.at(0).isPrint());
     if (!ändert)
         return false;
     FMeldungen.zeigeMeldung(QStringLiteral("Eine Änderung des Gerätenamens ist nur über das "
@@ -123,7 +123,7 @@ bool TGeraeteVerwaltung::comBoxGeräteNameExit() {
     if (!FZustand.GeräteVerändert || box->currentText().trimmed().isEmpty())
         return true;
     TGeraeteRegister::TAnzeige a;
-    const QString fehler = FRegister->nameÜbernehmen(box->currentText(), a);
+    const QString fehler = FRegister->nameÜbernehmen(box->currentText(), box->currentIndex(), a);
     if (!fehler.isEmpty()) {
         FMeldungen.zeigeMeldung(fehler);
         box->setEditText(QString());
