@@ -219,6 +219,8 @@ private slots:
         const QString name = QStringLiteral("Wärmepumpe Kellernord");
         QCOMPARE(name.size(), 21);
         QCOMPARE(aktGerät(QStringLiteral("12"), name), QStringLiteral("12-Wärmepumpe Kell, "));
+        QCOMPARE(aktGerät(QStringLiteral(" 007"), QStringLiteral("Dach")),
+                 QStringLiteral("07-Dach, "));
         QCOMPARE(aktGerät(QStringLiteral("7"), QStringLiteral("Dach")),
                  QStringLiteral("07-Dach, "));
     }
