@@ -124,6 +124,36 @@ private slots:
         QVERIFY(meldungen.meldungen.isEmpty());
     }
 
+    void newSlaveIdOffersToDeleteTheOldFiles() {
+        TProgrammOrdner p;
+        const QString alt = p.ordner.filePath(QStringLiteral("02-Keller, Buttons.csv"));
+        {
+            QFile f(alt);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        TTestMeldungen meldungen;
+        TForm1 form(p.ordner.path(), &meldungen);
+        TVerbindungsBildschirm* v = form.verbindung();
+        TEinstellungenAnbindung* e = form.einstellungen();
+        v->comBoxGeräteName->setCurrentIndex(1);
+        form.geraete()->comBoxGeräteNameSelect(1);
+        e->edtSlaveNrEnter();
+        v->edtSlaveNr->setText(QStringLiteral("300"));
+        QVERIFY(!e->edtSlaveNrExit());
+        QCOMPARE(
+            meldungen.meldungen,
+            QStringList{QStringLiteral("Die Slave-ID muss eine ganze Zahl von 0 bis 255 sein.")});
+
+        meldungen.antworten.enqueue(true);
+        v->edtSlaveNr->setText(QStringLiteral("5"));
+        QVERIFY(e->edtSlaveNrExit());
+        QCOMPARE(meldungen.fragen.value(0),
+                 QStringLiteral("Zu dem Gerät existieren Hilfsdateien mit der alten Slave-Nr.\r\n"
+                                "- 02-Keller, Buttons.csv\r\nSollen diese gelöscht werden?"));
+        QVERIFY(!QFile::exists(alt));
+        QCOMPARE(e->einstellungen().geräte.Ger[1].slaveNr, QStringLiteral("5"));
+    }
+
     // Two devices on two servers: choosing the second closes the link to the first and the
     // control file must be loaded again, so nothing of the first is polled under the second.
     void switchingDevicesClosesTheOldLink() {
