@@ -17,7 +17,8 @@ TGeraeteVerwaltung::TGeraeteVerwaltung(const QString& programmOrdner,
                                        TEinstellungenAnbindung& einstellungen, TAppZustand& zustand,
                                        TMeldungen& meldungen, QObject* parent)
     : QObject(parent), FProgrammOrdner(programmOrdner), FBildschirm(bildschirm),
-      FEinstellungen(einstellungen), FZustand(zustand), FMeldungen(meldungen) {
+      FEinstellungen(einstellungen), FZustand(zustand), FMeldungen(meldungen),
+      FNamenBox(bildschirm.comBoxGeräteName) {
     tabelleGelesen();
     connect(FBildschirm.pnlGerätHinzufügen, &TKlickPanel::clicked, this,
             &TGeraeteVerwaltung::pnlGerätHinzufügenClick);
@@ -40,7 +41,6 @@ void TGeraeteVerwaltung::tabelleGelesen() {
 }
 
 bool TGeraeteVerwaltung::eventFilter(QObject* o, QEvent* e) {
-    QComboBox* box = FBildschirm.comBoxGeräteName;
     if (e->type() == QEvent::KeyPress) {
         const auto* k = static_cast<QKeyEvent*>(e);
         if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
@@ -49,10 +49,13 @@ bool TGeraeteVerwaltung::eventFilter(QObject* o, QEvent* e) {
         }
         if (comBoxGeräteNameKeyPress(k->key(), k->text()))
             return true;
-    } else if (e->type() == QEvent::FocusOut && o == box && FPruefeVerlassen &&
+    } else if (e->type() == QEvent::FocusOut && o == FNamenBox && FPruefeVerlassen &&
                static_cast<QFocusEvent*>(e)->reason() != Qt::PopupFocusReason) {
         // After the focus has settled, so that a message box does not re-enter here.
-        QTimer::singleShot(0, this, [this]() { comBoxGeräteNameExit(); });
+        QTimer::singleShot(0, this, [this]() {
+            if (FNamenBox)
+                comBoxGeräteNameExit();
+        });
     }
     return QObject::eventFilter(o, e);
 }

@@ -3,6 +3,7 @@
 #include "settings/core/TGeraeteRegister.h"
 
 #include <QObject>
+#include <QPointer>
 #include <memory>
 
 struct TAppZustand;
@@ -58,6 +59,8 @@ private:
     TAppZustand& FZustand;
     TMeldungen& FMeldungen;
     std::unique_ptr<TGeraeteRegister> FRegister;
+    // Only compared, never used: the filter still sees events while the screen is destroyed.
+    QPointer<QObject> FNamenBox;
     bool FTastenIgnorieren = true;
     bool FPruefeVerlassen = true;
 };
