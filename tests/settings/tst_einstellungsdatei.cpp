@@ -348,18 +348,18 @@ private slots:
         TEinstellungen e;
         e.excelDateiname = QStringLiteral("Pfad\r\nmit\nUmbrüchen");
         e.IP = QStringLiteral("Pumpe \u2713 \U0001F600 \u20AC");
-        e.geräte.Ger[1].name.clear(); // the list ends here although entry 2 is filled
+        e.geräte.Ger[1].name.clear(); // skipped; entry 2 is still written
         e.geräte.Ger[2] = {QStringLiteral("x.xls"), QStringLiteral("3"), QStringLiteral("Drei"),
                            QString(), QString()};
 
         const QByteArray bytes = TEinstellungsDatei::inBytes(e);
         const QList<QByteArray> z = bytes.split('\n');
-        QCOMPARE(z.size(), 20 + 1);
+        QCOMPARE(z.size(), 25 + 1);
         QCOMPARE(z[2], QByteArray("Pfad mit Umbr\xFC"
                                   "chen\r"));
         QCOMPARE(z[5], QByteArray("Pumpe ? ? \x80\r"));
         QCOMPARE(z[17], QByteArray("Wärmepumpe\r").replace("ä", "\xE4"));
-        QVERIFY(!bytes.contains("Drei"));
+        QCOMPARE(z[22], QByteArray("Drei\r"));
     }
 
     void schreibenFehlgeschlagen_data() {

@@ -22,6 +22,8 @@
 #include "quickbuttons/ui/TDirektsteuerungBildschirm.h"
 #include "settings/core/TGeraete.h"
 #include "settings/ui/TEinstellungenAnbindung.h"
+#include "settings/ui/TGeraeteVerwaltung.h"
+#include "settings/ui/TfrmExtrasFenster.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -271,6 +273,8 @@ void TForm1::FormCreate() {
     // 18.-20. Alarm list, device table, settings file, SMS credentials.
     //         [alarms, SMS credentials plug in here]
     FEinstellungen->EinstellungenLesen();
+    erzeugeGeraeteTeile();
+    erzeugeExtrasTeile();
 
     // 21. Automatic data saving runs unless its time is "never". [diagram files decide]
     if (FEinstellungen->einstellungen().automDatenSpeicherUhrzeit != QLatin1String("ni"))
@@ -675,6 +679,8 @@ void TForm1::FormDestroy() {
         FFilterAktiv = false;
     }
     HideLongHint();
+    if (FExtrasFenster)
+        FExtrasFenster->hide();
 
     // 2.-4. Alarm files and list, settings file, order frames and their timers.
     //       [alarms, orders plug in here]
@@ -769,4 +775,34 @@ void TForm1::erzeugeDirektsteuerungsTeile() {
     connect(FMesszeilen, &TMesszeilen::istWertGelesen, d,
             &TDirektsteuerungBildschirm::istWertGelesen);
     d->PanelDirBtnFormatieren();
+}
+
+// The Extras window opens from the menu on the page asked for.
+void TForm1::erzeugeExtrasTeile() {
+    connect(this, &TForm1::extrasSeiteAngefordert, this,
+            [this](const QString& seite) { extrasFenster()->zeigeSeite(seite); });
+}
+
+TfrmExtrasFenster* TForm1::extrasFenster() {
+    if (!FExtrasFenster)
+        FExtrasFenster = new TfrmExtrasFenster(
+            *FEinstellungen, FZustand, FVerbindung->ChBoxAutomatischLaden,
+            FTimer.TimerAutomDatenSpeicherung, FBedienungshinweisePfad, *FMeldungen, this);
+    return FExtrasFenster;
+}
+
+// The device controls of the connection screen. Switching devices closes the old device's
+// link and unloads its control file before the fields show the new device.
+void TForm1::erzeugeGeraeteTeile() {
+    FGeraete = new TGeraeteVerwaltung(FProgrammOrdner, *FVerbindung, *FEinstellungen, FZustand,
+                                      *FMeldungen, this);
+    connect(this, &TForm1::geraeteAenderungenNachfragen, FGeraete,
+            &TGeraeteVerwaltung::SpeicherNachfrageGeräte);
+    connect(FGeraete, &TGeraeteVerwaltung::geraetWirdGewechselt, this, [this]() {
+        if (FZustand.Verbunden)
+            FVerbindungsSchritte->LblVerbindenMitGerätClick();
+        FZustand.excelGelesen = false;
+        FVerbindung->lblExcelEinlesen->setText(QStringLiteral("Steuerdatei einlesen"));
+        FVerbindung->anzeigeExcelNichtEingelesen();
+    });
 }

@@ -31,6 +31,8 @@ class TPollSteuerung;
 class TSollwertSchreiber;
 class Teroeffnungsbildschirm;
 class TfrmMeldungsfenster;
+class TfrmExtrasFenster;
+class TGeraeteVerwaltung;
 
 // The window's timers. Each is created with its interval and initial state at start-up and
 // destroyed at shutdown (then null).
@@ -122,6 +124,9 @@ public:
     TSteuerdateiSchritt* steuerdatei() const { return FSteuerdatei; }
     TVerbindungsSchritte* verbindungsSchritte() const { return FVerbindungsSchritte; }
     TEinstellungenAnbindung* einstellungen() const { return FEinstellungen; }
+    TGeraeteVerwaltung* geraete() const { return FGeraete; }
+    // The Extras window, created on first use and kept until the program ends.
+    TfrmExtrasFenster* extrasFenster();
 
     void FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
     void FormKeyPress(int key);
@@ -158,6 +163,8 @@ private:
     void verbindeSeitenleisten();
     void erzeugeMesswerteTeile();
     void erzeugeDirektsteuerungsTeile();
+    void erzeugeExtrasTeile();
+    void erzeugeGeraeteTeile();
     void automatischLadenUndVerbinden();
     QString geräteName() const;
 
@@ -181,6 +188,8 @@ private:
     TSteuerdateiSchritt* FSteuerdatei = nullptr;
     TVerbindungsSchritte* FVerbindungsSchritte = nullptr;
     TEinstellungenAnbindung* FEinstellungen = nullptr;
+    TfrmExtrasFenster* FExtrasFenster = nullptr;
+    TGeraeteVerwaltung* FGeraete = nullptr;
 
     QWidget* FClientBereich = nullptr;
     QLabel* FUeberschrift = nullptr;

@@ -224,9 +224,11 @@ QByteArray TEinstellungsDatei::inBytes(const TEinstellungen& e) {
       // Saving off is always written as "ni", so the file reads back as off.
       << (e.automDatenSpeicherung ? e.automDatenSpeicherUhrzeit : QStringLiteral("ni")) + kUhrzeit
       << e.automDatenSpeicherInterval + kInterval << kZeile13 << QString() << kZeile15;
+    // An unnamed entry (a device added but never named) is left out; the devices after it
+    // are still written.
     for (const TGeräte& g : e.geräte.Ger) {
         if (g.name.isEmpty()) {
-            break;
+            continue;
         }
         z << g.excelDateiname << g.slaveNr << g.name << g.IP << g.Port;
     }

@@ -9,7 +9,10 @@ TGeräteTabelle::TGeräteTabelle() {
 QString aktGerät(const QString& slaveNr, const QString& geräteName) {
     bool istZahl = false;
     const int wert = slaveNr.trimmed().toInt(&istZahl);
-    QString präfix = (istZahl && wert <= 9) ? QStringLiteral("0") + slaveNr : slaveNr;
+    // A number is written as a number, so " 7" and "07" name the same files as "7".
+    const QString präfix = istZahl && wert >= 0
+                               ? QStringLiteral("%1").arg(wert, 2, 10, QLatin1Char('0'))
+                               : (istZahl ? QStringLiteral("0") + slaveNr : slaveNr);
 
     QString name = geräteName.left(15);
     if (!name.isEmpty() && name.back().isHighSurrogate()) {

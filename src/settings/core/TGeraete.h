@@ -34,7 +34,8 @@ struct TGeräteTabelle {
 // "-", the first 15 characters of the device name, ", ". Slave 1 with "Wärmepumpe" gives
 // "01-Wärmepumpe, ".
 //
-// A slave text that is no whole number is used as it is. Characters that no file name may
+// A slave text that is a whole number is written as that number (blanks and further leading
+// zeros dropped); one that is no whole number is used as it is. Characters that no file name may
 // hold ('\\', '/', ':', '*', '?', '"', '<', '>', '|') and control characters in the name
 // part become '_', so that every device can keep its files beside the program.
 QString aktGerät(const QString& slaveNr, const QString& geräteName);

@@ -5,12 +5,15 @@
 #include "common/core/TMeldungen.h"
 #include "common/ui/TVerbindungsBildschirm.h"
 #include "common/ui/VelmorWidgets.h"
+#include "settings/core/TGeraeteRegister.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFocusEvent>
+#include <QEvent>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QSignalBlocker>
 #include <QTimer>
@@ -102,7 +105,7 @@ void TEinstellungenAnbindung::comboxGeräteNamenFüllen() {
         box->setEditText(QString());
 }
 
-void TEinstellungenAnbindung::EinstellungenSpeichern() {
+bool TEinstellungenAnbindung::EinstellungenSpeichern() {
     TEinstellungen& e = m_einstellungen;
     e.excelDateiname = m_bildschirm.edtExcelDateiname->text();
     e.slaveNr = m_bildschirm.edtSlaveNr->text();
@@ -117,8 +120,10 @@ void TEinstellungenAnbindung::EinstellungenSpeichern() {
     try {
         TEinstellungsDatei::schreiben(m_pfad, e);
         m_zustand.GeräteVerändert = false;
+        return true;
     } catch (const TFehler& f) {
         m_meldungen.zeigeMeldung(f.text());
+        return false;
     }
 }
 
@@ -137,17 +142,12 @@ bool TEinstellungenAnbindung::edtSlaveNrExit() {
     const QString text = m_bildschirm.edtSlaveNr->text();
     const int k = gewählterEintrag();
     auto& tabelle = m_einstellungen.geräte;
-    for (int i = 0; i < tabelle.VorhandeneGeräte; ++i) {
-        if (i != k && tabelle.Ger[size_t(i)].slaveNr == text) {
-            m_meldungen.zeigeMeldung(QStringLiteral("Die Slave-ID  \"") + text +
-                                     QStringLiteral("\"  ist schon dem Gerät  \"") +
-                                     tabelle.Ger[size_t(i)].name +
-                                     QStringLiteral("\"  zugewiesen."));
-            m_pruefeVerlassen = false;
-            m_bildschirm.edtSlaveNr->setFocus();
-            m_pruefeVerlassen = true;
-            return false;
-        }
+    if (const QString fehler = TGeraeteRegister::slaveFehler(tabelle, k, text); !fehler.isEmpty()) {
+        m_meldungen.zeigeMeldung(fehler);
+        m_pruefeVerlassen = false;
+        m_bildschirm.edtSlaveNr->setFocus();
+        m_pruefeVerlassen = true;
+        return false;
     }
     if (k >= 0 && tabelle.Ger[size_t(k)].slaveNr != text) {
         tabelle.Ger[size_t(k)].slaveNr = text;
@@ -157,6 +157,11 @@ bool TEinstellungenAnbindung::edtSlaveNrExit() {
         m_verbindung.slaveNr = text;
         emit slaveGeaendert(text);
     }
+    if (text != alteSlaveNr && !alteSlaveNr.isEmpty())
+        TGeraeteRegister::NachfrageHilfedateienLöschen(
+            QFileInfo(m_pfad).absolutePath(), alteSlaveNr,
+            m_bildschirm.comBoxGeräteName->currentText(), m_meldungen);
+    alteSlaveNr = text;
     return true;
 }
 

@@ -28,7 +28,8 @@ public:
     const TVerbindungsDaten& verbindungsDaten() const { return m_verbindung; }
 
     void EinstellungenLesen();
-    void EinstellungenSpeichern();
+    // False when the file could not be written (the operator has been told why).
+    bool EinstellungenSpeichern();
     void ChBoxAutomatischLadenClick();
     void comboxGeräteNamenFüllen();
 

@@ -1,0 +1,285 @@
+// The Extras window in the running program: opened from the menu on the right page, shows
+// the stored automatic start and saving, confirms with OK or Enter, cancels with Escape, and
+// shows the instructions PDF that the build generates beside the program.
+
+#include "app/ui/TForm1.h"
+#include "common/TTestMeldungen.h"
+#include "common/core/TFehler.h"
+#include "common/ui/TVerbindungsBildschirm.h"
+#include "common/ui/VelmorWidgets.h"
+#include "settings/core/TEinstellungsDatei.h"
+#include "settings/ui/TfrmExtrasFenster.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPdfDocument>
+#include <QPdfView>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+namespace {
+QByteArray lies(const QString& pfad) {
+    QFile f(pfad);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QByteArrayList zeilen(const QString& pfad) {
+    return lies(pfad).split('\n');
+}
+
+// The PDF the build writes beside the program (and beside the test executables).
+QString erzeugtesPdf() {
+    return QCoreApplication::applicationDirPath() +
+           QStringLiteral("/Velmor Bedienungshinweise.pdf");
+}
+
+// A program folder with a settings file of one device and the given saving settings.
+struct TProgrammOrdner {
+    QTemporaryDir ordner;
+    QString einstellungen = ordner.filePath(TEinstellungsDatei::dateiname());
+
+    explicit TProgrammOrdner(const QString& uhrzeit = QStringLiteral("07"),
+                             const QString& intervall = QStringLiteral("4"),
+                             bool automatisch = false) {
+        TEinstellungen e;
+        e.excelDateiname = QStringLiteral("anlage.csv");
+        e.GeräteAnfangsItemText = QStringLiteral("Wärmepumpe");
+        e.IP = QStringLiteral("127.0.0.1");
+        e.Port = QStringLiteral("502");
+        e.AutomatischLadenUndVerbinden = automatisch;
+        e.automDatenSpeicherUhrzeit = uhrzeit;
+        e.automDatenSpeicherung = uhrzeit != QLatin1String("ni");
+        e.automDatenSpeicherInterval = intervall;
+        e.geräte.VorhandeneGeräte = 1;
+        TEinstellungsDatei::schreiben(einstellungen, e);
+    }
+};
+
+TfrmExtrasFenster* oeffne(TForm1& form, const QString& seite) {
+    QAction* eintrag = form.findChild<QAction*>(
+        seite == TfrmExtrasFenster::kUeberVelmor ? QStringLiteral("berKestra1") : seite);
+    if (!eintrag)
+        return nullptr;
+    eintrag->trigger();
+    return form.extrasFenster();
+}
+} // namespace
+
+class TestExtrasFenster : public QObject {
+    Q_OBJECT
+private slots:
+    void menuEntryOpensItsPage_data() {
+        QTest::addColumn<QString>("seite");
+        QTest::addColumn<int>("hoehe");
+        QTest::newRow("settings") << TfrmExtrasFenster::kEinstellungen << 800;
+        QTest::newRow("instructions") << TfrmExtrasFenster::kBedienungshinweise << 800;
+        QTest::newRow("about") << TfrmExtrasFenster::kUeberVelmor << 650;
+    }
+    void menuEntryOpensItsPage() {
+        QFETCH(QString, seite);
+        TProgrammOrdner p;
+        TTestMeldungen meldungen;
+        TForm1 form(p.ordner.path(), &meldungen);
+        TfrmExtrasFenster* x = oeffne(form, seite);
+        QVERIFY(x);
+        QVERIFY(x->isVisible());
+        QVERIFY(x->isModal());
+        QCOMPARE(x->windowTitle(), QStringLiteral("Extras"));
+        QCOMPARE(x->aktuelleSeite(), seite);
+        QFETCH(int, hoehe);
+        QCOMPARE(x->size(), QSize(900, hoehe));
+        // Another entry while the window stays open switches the page of the same window.
+        x->hide();
+        QCOMPARE(oeffne(form, TfrmExtrasFenster::kEinstellungen), x);
+        QCOMPARE(x->aktuelleSeite(), TfrmExtrasFenster::kEinstellungen);
+    }
+
+    void openingShowsStoredSettings_data() {
+        QTest::addColumn<QString>("uhrzeit");
+        QTest::addColumn<QString>("intervall");
+        QTest::addColumn<bool>("automatisch");
+        QTest::addColumn<QString>("uhrzeitEintrag");
+        QTest::addColumn<QString>("intervallEintrag");
+        QTest::newRow("07 and 4") << "07"
+                                  << "4" << true << "07:00"
+                                  << "4";
+        QTest::newRow("never") << "ni"
+                               << "--" << false << "nie"
+                               << "--";
+    }
+    void openingShowsStoredSettings() {
+        QFETCH(QString, uhrzeit);
+        QFETCH(QString, intervall);
+        QFETCH(bool, automatisch);
+        TProgrammOrdner p(uhrzeit, intervall);
+        TTestMeldungen meldungen;
+        TForm1 form(p.ordner.path(), &meldungen);
+        form.zustand().AutomatischLadenUndVerbinden = automatisch;
+        TfrmExtrasFenster* x = oeffne(form, TfrmExtrasFenster::kEinstellungen);
+        QTEST(x->ComBoxSpeicherUhrzeit->currentText(), "uhrzeitEintrag");
+        QTEST(x->ComBoxAutomDatenSpeicherInterval->currentText(), "intervallEintrag");
+        QCOMPARE(x->chBoxAutomLadenUndVerbinden->isChecked(), automatisch);
+
+        // What was chosen and cancelled does not survive the next opening.
+        x->ComBoxSpeicherUhrzeit->setCurrentIndex(5);
+        x->chBoxAutomLadenUndVerbinden->setChecked(!automatisch);
+        x->pnlAbbrechenClick();
+        oeffne(form, TfrmExtrasFenster::kEinstellungen);
+        QTEST(x->ComBoxSpeicherUhrzeit->currentText(), "uhrzeitEintrag");
+        QCOMPARE(x->chBoxAutomLadenUndVerbinden->isChecked(), automatisch);
+    }
+
+    void okWithNeverStopsSavingAndWritesTheFile() {
+        TProgrammOrdner p(QStringLiteral("07"), QStringLiteral("4"));
+        TTestMeldungen meldungen;
+        TForm1 form(p.ordner.path(), &meldungen);
+        QVERIFY(form.timer().TimerAutomDatenSpeicherung->isActive());
+        TfrmExtrasFenster* x = oeffne(form, TfrmExtrasFenster::kEinstellungen);
+        int zugangsdaten = 0;
+        x->setZugangsdatenSpeichern([&] { ++zugangsdaten; });
+        x->ComBoxSpeicherUhrzeit->setCurrentText(QStringLiteral("nie"));
+        x->ComBoxAutomDatenSpeicherInterval->setCurrentText(QStringLiteral("12"));
+        x->chBoxAutomLadenUndVerbinden->setChecked(true);
+        QTest::mouseClick(x->pnlOK, Qt::LeftButton);
+
+        QVERIFY(!x->isVisible());
+        QCOMPARE(x->result(), int(QDialog::Accepted));
+        QVERIFY(!form.timer().TimerAutomDatenSpeicherung->isActive());
+        QVERIFY(form.zustand().AutomatischLadenUndVerbinden);
+        QVERIFY(form.verbindung()->ChBoxAutomatischLaden->isChecked());
+        QCOMPARE(zugangsdaten, 1);
+        const QByteArrayList z = zeilen(p.einstellungen);
+        QCOMPARE(z.value(7), QByteArray("Automatisch laden und verbinden\r"));
+        QVERIFY(z.value(10).startsWith("ni:00 "));
+        QVERIFY(z.value(11).startsWith("12 "));
+        QVERIFY(meldungen.meldungen.isEmpty());
+
+        // And back on: an hour starts the saving timer again.
+        oeffne(form, TfrmExtrasFenster::kEinstellungen);
+        x->ComBoxSpeicherUhrzeit->setCurrentText(QStringLiteral("23:00"));
+        x->pnlOKClick();
+        QVERIFY(form.timer().TimerAutomDatenSpeicherung->isActive());
+        QVERIFY(zeilen(p.einstellungen).value(10).startsWith("23:00 "));
+    }
+
+    void enterInAnyControlConfirmsLikeOk_data() {
+        QTest::addColumn<QString>("steuerelement");
+        QTest::addColumn<int>("taste");
+        QTest::newRow("recipient field") << "edtToNumber" << int(Qt::Key_Return);
+        QTest::newRow("hour list") << "ComBoxSpeicherUhrzeit" << int(Qt::Key_Return);
+        QTest::newRow("check box, keypad Enter")
+            << "chBoxAutomLadenUndVerbinden" << int(Qt::Key_Enter);
+        QTest::newRow("instructions viewer") << "wbPDF" << int(Qt::Key_Return);
+    }
+    void enterInAnyControlConfirmsLikeOk() {
+        QFETCH(QString, steuerelement);
+        QFETCH(int, taste);
+        TProgrammOrdner p(QStringLiteral("07"), QStringLiteral("4"));
+        TTestMeldungen meldungen;
+        TForm1 form(p.ordner.path(), &meldungen);
+        TfrmExtrasFenster* x = oeffne(form, TfrmExtrasFenster::kEinstellungen);
+        x->ComBoxSpeicherUhrzeit->setCurrentText(QStringLiteral("06:00"));
+        auto* w = x->findChild<QWidget*>(steuerelement);
+        QVERIFY(w);
+        QTest::keyClick(w, Qt::Key(taste));
+        QVERIFY(!x->isVisible());
+        QCOMPARE(x->result(), int(QDialog::Accepted));
+        QVERIFY(zeilen(p.einstellungen).value(10).startsWith("06:00 "));
+    }
+
+    void escapeClosesWithoutWritingAndKeepsTypedFields() {
+        TProgrammOrdner p;
+        TTestMeldungen meldungen;
+        TForm1 form(p.ordner.path(), &meldungen);
+        const QByteArray vorher = lies(p.einstellungen);
+        TfrmExtrasFenster* x = oeffne(form, TfrmExtrasFenster::kEinstellungen);
+        bool geschrieben = false;
+        x->setZugangsdatenSpeichern([&] { geschrieben = true; });
+        x->ComBoxSpeicherUhrzeit->setCurrentText(QStringLiteral("nie"));
+        QTest::keyClicks(x->edtToNumber, QStringLiteral("+4917012345"));
+        QTest::keyClick(x->edtToNumber, Qt::Key_Escape);
+        QVERIFY(!x->isVisible());
+        QCOMPARE(x->result(), int(QDialog::Rejected));
+        QVERIFY(!geschrieben);
+        QCOMPARE(lies(p.einstellungen), vorher);
+        QVERIFY(form.timer().TimerAutomDatenSpeicherung->isActive());
+        oeffne(form, TfrmExtrasFenster::kEinstellungen);
+        QCOMPARE(x->toNumber(), QStringLiteral("+4917012345"));
+    }
+
+    void credentialsThatCannotBeWrittenKeepTheWindowOpen() {
+        TProgrammOrdner p;
+        TTestMeldungen meldungen;
+        TForm1 form(p.ordner.path(), &meldungen);
+        TfrmExtrasFenster* x = oeffne(form, TfrmExtrasFenster::kEinstellungen);
+        x->setZugangsdatenSpeichern([] { throw TFehler(QStringLiteral("Zugriff verweigert")); });
+        int tests = 0;
+        connect(x, &TfrmExtrasFenster::testSmsAngefordert, this, [&] { ++tests; });
+        x->pnlOKClick();
+        QVERIFY(x->isVisible());
+        QCOMPARE(meldungen.meldungen, QStringList{QStringLiteral("Zugriff verweigert")});
+        x->pnlTestSMSEinstellungenClick();
+        QCOMPARE(tests, 0); // no test message with an account that was not stored
+
+        x->setZugangsdatenSpeichern([] {});
+        QTest::mouseClick(x->pnlTestSMSEinstellungen, Qt::LeftButton);
+        QCOMPARE(tests, 1);
+        QVERIFY(x->isVisible());
+    }
+
+    void generatedInstructionsOpen() {
+        QPdfDocument pdf;
+        QCOMPARE(pdf.load(erzeugtesPdf()), QPdfDocument::Error::None);
+        QVERIFY(pdf.pageCount() >= 3);
+        QCOMPARE(pdf.metaData(QPdfDocument::MetaDataField::Title).toString(),
+                 QStringLiteral("Velmor Bedienungshinweise"));
+        QString text;
+        for (int i = 0; i < pdf.pageCount(); ++i)
+            text += pdf.getAllText(i).text();
+        for (const char* abschnitt :
+             {"Steuerdatei einrichten", "Mit dem Gerät verbinden", "Aufzeichnen", "Direkt-Buttons",
+              "Aufträge", "Alarme und SMS", "Geräte"})
+            QVERIFY2(text.contains(QString::fromUtf8(abschnitt)), abschnitt);
+    }
+
+    void instructionsAreLoadedOnFirstVisitOnly() {
+        TProgrammOrdner p;
+        QVERIFY(QFile::copy(erzeugtesPdf(),
+                            p.ordner.filePath(QStringLiteral("Velmor Bedienungshinweise.pdf"))));
+        TTestMeldungen meldungen;
+        TForm1 form(p.ordner.path(), &meldungen);
+        TfrmExtrasFenster* x = oeffne(form, TfrmExtrasFenster::kEinstellungen);
+        QVERIFY(!x->BedienungshinweiseGeladen());
+        x->pcExtrasFenster->setCurrentWidget(x->tshBedienungshinweise);
+        QVERIFY(x->BedienungshinweiseGeladen());
+        QCOMPARE(x->bedienungshinweise()->status(), QPdfDocument::Status::Ready);
+        QCOMPARE(x->wbPDF->document(), x->bedienungshinweise());
+        const int seiten = x->bedienungshinweise()->pageCount();
+        QVERIFY(seiten > 0);
+
+        x->hide();
+        QVERIFY(QFile::remove(p.ordner.filePath(QStringLiteral("Velmor Bedienungshinweise.pdf"))));
+        oeffne(form, TfrmExtrasFenster::kBedienungshinweise);
+        QCOMPARE(x->bedienungshinweise()->status(), QPdfDocument::Status::Ready);
+        QCOMPARE(x->bedienungshinweise()->pageCount(), seiten);
+        QVERIFY(x->wbPDF->isVisibleTo(x));
+    }
+
+    void missingInstructionsAreReportedOnThePage() {
+        TProgrammOrdner p;
+        TTestMeldungen meldungen;
+        TForm1 form(p.ordner.path(), &meldungen);
+        TfrmExtrasFenster* x = oeffne(form, TfrmExtrasFenster::kBedienungshinweise);
+        QVERIFY(x->lblPdfFehlt->isVisible());
+        QVERIFY(x->lblPdfFehlt->text().contains(QStringLiteral("nicht gefunden")));
+        QVERIFY(meldungen.meldungen.isEmpty());
+    }
+};
+
+QTEST_MAIN(TestExtrasFenster)
+#include "tst_extrasfenster.moc"
