@@ -11,8 +11,9 @@ set(VELMOR_BEDIENUNGSHINWEISE "Velmor Bedienungshinweise.pdf")
 set(VELMOR_BEDIENUNGSHINWEISE_ZIEL velmor-bedienungshinweise CACHE STRING
     "Target that builds \"${VELMOR_BEDIENUNGSHINWEISE}\" beside the program")
 
-# `scripts/run` builds only this: what it starts and the files those read.
-add_custom_target(velmor-programm)
+# `scripts/run` builds only this: what it starts and the files those read. Part of ALL, so
+# every build (and cpack, which installs from ALL) has the instructions beside the program.
+add_custom_target(velmor-programm ALL)
 add_dependencies(velmor-programm velmor velmor-sim)
 function(velmor_programm_daten_verbinden)
     if(TARGET ${VELMOR_BEDIENUNGSHINWEISE_ZIEL})
