@@ -22,7 +22,8 @@ if(GIT_FOUND)
         endif()
     endif()
 endif()
-configure_file(${CMAKE_CURRENT_LIST_DIR}/VelmorCommit.cpp.in
-               ${CMAKE_BINARY_DIR}/generiert/VelmorCommit.cpp @ONLY)
-target_sources(velmor_core PRIVATE ${CMAKE_BINARY_DIR}/generiert/VelmorCommit.cpp)
+# Only the program's entry includes it, so a new commit rebuilds one file, not every test.
+configure_file(${CMAKE_CURRENT_LIST_DIR}/VelmorCommit.h.in
+               ${CMAKE_BINARY_DIR}/generiert/VelmorCommit.h @ONLY)
+target_include_directories(velmor PRIVATE ${CMAKE_BINARY_DIR}/generiert)
 message(STATUS "Velmor ${PROJECT_VERSION}, Commit ${VELMOR_COMMIT}")

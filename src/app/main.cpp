@@ -5,6 +5,8 @@
 #include "common/core/TBefehlszeile.h"
 #include "common/core/TProgrammOrdner.h"
 
+#include "VelmorCommit.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QIcon>
@@ -34,15 +36,16 @@ int main(int argc, char* argv[]) {
     // Answered without a display (over ssh, in scripts): --version, --help and a wrong option,
     // unless toolkit options are among the arguments, which QApplication takes first.
     const QStringList roh = argumenteOhneProgramm(argc, argv);
-    const Velmor::TBefehlszeile vorab = Velmor::werteBefehlszeileAus(roh);
+    const Velmor::TBefehlszeile vorab =
+        Velmor::werteBefehlszeileAus(roh, QStringLiteral(VELMOR_COMMIT));
     if (vorab.aktion != Velmor::TBefehlszeile::TAktion::Starten &&
         std::none_of(roh.begin(), roh.end(), Velmor::istToolkitOption))
         return ausgeben(vorab);
 
     QApplication app(argc, argv);
     // The toolkit has taken its own options (-platform, -style, ...); what is left is ours.
-    const Velmor::TBefehlszeile befehl =
-        Velmor::werteBefehlszeileAus(QCoreApplication::arguments().mid(1));
+    const Velmor::TBefehlszeile befehl = Velmor::werteBefehlszeileAus(
+        QCoreApplication::arguments().mid(1), QStringLiteral(VELMOR_COMMIT));
     if (befehl.aktion != Velmor::TBefehlszeile::TAktion::Starten)
         return ausgeben(befehl);
 

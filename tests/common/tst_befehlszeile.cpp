@@ -1,5 +1,4 @@
 #include "common/core/TBefehlszeile.h"
-#include "common/core/VelmorVersion.h"
 
 #include <QtTest>
 
@@ -16,10 +15,10 @@ private slots:
         QTest::addColumn<QString>("textBeginn");
         QTest::newRow("no argument starts the program")
             << QStringList{} << TAktion::Starten << 0 << QString();
-        QTest::newRow("--version")
-            << QStringList{"--version"} << TAktion::VersionZeigen << 0 << "Velmor 2.1 (Commit ";
+        QTest::newRow("--version") << QStringList{"--version"} << TAktion::VersionZeigen << 0
+                                   << "Velmor 2.1 (Commit 0123456789ab)\n";
         QTest::newRow("-v") << QStringList{"-v"} << TAktion::VersionZeigen << 0
-                            << "Velmor 2.1 (Commit ";
+                            << "Velmor 2.1 (Commit 0123456789ab)\n";
         QTest::newRow("--help") << QStringList{"--help"} << TAktion::HilfeZeigen << 0
                                 << "Aufruf: velmor [Option]\n";
         QTest::newRow("-h") << QStringList{"-h"} << TAktion::HilfeZeigen << 0
@@ -38,7 +37,7 @@ private slots:
         QFETCH(TAktion, aktion);
         QFETCH(int, rueckgabe);
         QFETCH(QString, textBeginn);
-        const auto befehl = Velmor::werteBefehlszeileAus(argumente);
+        const auto befehl = Velmor::werteBefehlszeileAus(argumente, QStringLiteral("0123456789ab"));
         QCOMPARE(befehl.aktion, aktion);
         QCOMPARE(befehl.rueckgabe, rueckgabe);
         QVERIFY2(befehl.text.startsWith(textBeginn), qPrintable(befehl.text));
@@ -60,16 +59,6 @@ private slots:
         QFETCH(QString, argument);
         QFETCH(bool, vomToolkit);
         QCOMPARE(Velmor::istToolkitOption(argument), vomToolkit);
-    }
-
-    void versionNamesTheCommit() {
-        const QString commit = Velmor::buildCommit();
-        QVERIFY(!commit.isEmpty());
-        // Configured from a git checkout: a hexadecimal abbreviation; otherwise "unbekannt".
-        static const QRegularExpression hex(QStringLiteral("^[0-9a-f]{7,40}$"));
-        QVERIFY2(hex.match(commit).hasMatch() || commit == QLatin1String("unbekannt"),
-                 qPrintable(commit));
-        QCOMPARE(Velmor::versionsZeile(), QStringLiteral("Velmor 2.1 (Commit %1)").arg(commit));
     }
 };
 

@@ -77,7 +77,8 @@ fi
 
 # The unpacked program answers through its link, without a display.
 version=$("$wurzel/usr/bin/velmor" --version 2>&1) || fehlt "velmor --version endet mit Fehler"
-[[ $version == "Velmor 2.1 (Commit "*")" ]] || fehlt "velmor --version: $version"
+[[ $version =~ ^Velmor\ 2\.1\ \(Commit\ ([0-9a-f]{7,40}|unbekannt)\)$ ]] ||
+    fehlt "velmor --version: $version"
 
 # No file of the build or the tests slips in.
 unerwartet=$(dpkg-deb -c "$deb" | awk '{print $6}' | grep -v -E \

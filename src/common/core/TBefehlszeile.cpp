@@ -4,8 +4,8 @@
 
 namespace Velmor {
 
-QString versionsZeile() {
-    return QStringLiteral("Velmor %1 (Commit %2)").arg(versionText(), buildCommit());
+QString versionsZeile(const QString& commit) {
+    return QStringLiteral("Velmor %1 (Commit %2)").arg(versionText(), commit);
 }
 
 QString hilfeText() {
@@ -60,7 +60,7 @@ bool istToolkitOption(const QString& argument) {
     return kOptionen.contains(name.section(QLatin1Char('='), 0, 0));
 }
 
-TBefehlszeile werteBefehlszeileAus(const QStringList& argumente) {
+TBefehlszeile werteBefehlszeileAus(const QStringList& argumente, const QString& commit) {
     TBefehlszeile ergebnis;
     if (argumente.isEmpty())
         return ergebnis;
@@ -82,7 +82,7 @@ TBefehlszeile werteBefehlszeileAus(const QStringList& argumente) {
     }
     if (istVersion(argumente.first())) {
         ergebnis.aktion = TBefehlszeile::TAktion::VersionZeigen;
-        ergebnis.text = versionsZeile() + QLatin1Char('\n');
+        ergebnis.text = versionsZeile(commit) + QLatin1Char('\n');
     } else {
         ergebnis.aktion = TBefehlszeile::TAktion::HilfeZeigen;
         ergebnis.text = hilfeText();

@@ -16,15 +16,16 @@ struct TBefehlszeile {
     int rueckgabe = 0;
 };
 
-// `argumente` without the program name, as left by QApplication (toolkit options removed).
-TBefehlszeile werteBefehlszeileAus(const QStringList& argumente);
+// `argumente` without the program name, as left by QApplication (toolkit options removed);
+// `commit` is the git commit the program was built from ("unbekannt" outside git).
+TBefehlszeile werteBefehlszeileAus(const QStringList& argumente, const QString& commit);
 
 // True for an option the windowing toolkit takes itself ("-platform", "--style", ...): those
 // are left to QApplication, which removes them before werteBefehlszeileAus sees the rest.
 bool istToolkitOption(const QString& argument);
 
 // "Velmor 2.1 (Commit …)" on one line.
-QString versionsZeile();
+QString versionsZeile(const QString& commit);
 // The short usage text of `velmor --help`.
 QString hilfeText();
 
