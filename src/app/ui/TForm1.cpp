@@ -6,6 +6,7 @@
 #include "common/core/TFehler.h"
 #include "common/core/TMeldungen.h"
 #include "common/core/TPollPause.h"
+#include "common/core/TProgrammOrdner.h"
 #include "common/core/VelmorVersion.h"
 #include "common/ui/ScaleControls.h"
 #include "common/ui/THintForm.h"
@@ -76,9 +77,10 @@ QTimer* neuerTimer(QObject* parent, const char* name, int intervall, bool an) {
 } // namespace
 
 TForm1::TForm1(const QString& programmOrdner, TMeldungen* meldungen,
-               Teroeffnungsbildschirm* begruessung, QWidget* parent)
-    : QMainWindow(parent), FProgrammOrdner(programmOrdner), FMeldungen(meldungen),
-      FBegruessung(begruessung) {
+               Teroeffnungsbildschirm* begruessung, QWidget* parent,
+               const QString& installationsOrdner)
+    : QMainWindow(parent), FProgrammOrdner(programmOrdner),
+      FInstallationsOrdner(installationsOrdner), FMeldungen(meldungen), FBegruessung(begruessung) {
     setObjectName(QStringLiteral("Form1"));
     erzeugeOberflaeche();
     FormCreate();
@@ -216,9 +218,10 @@ void TForm1::erzeugeTimer() {
 // Start-up. Steps whose work belongs to other parts of the program are marked where they
 // plug in; their order matters.
 void TForm1::FormCreate() {
-    // 1. The instructions file lies beside the program.
-    FBedienungshinweisePfad =
-        dateiImProgrammordner(QStringLiteral("Velmor Bedienungshinweise.pdf"));
+    // 1. The instructions file lies beside the program (an installed one ships it there while
+    //    the data folder is the user's).
+    FBedienungshinweisePfad = Velmor::mitgelieferteDatei(
+        FProgrammOrdner, FInstallationsOrdner, QStringLiteral("Velmor Bedienungshinweise.pdf"));
 
     // 2. Caption, heading, maximised.
     setWindowTitle(QString::fromUtf8(Velmor::kProgrammTitel));

@@ -61,8 +61,11 @@ public:
     // `programmOrdner` is the folder of the executable: every data file lies there.
     // `begruessung` (may be null) is the splash window; the main window takes it over and
     // closes it when the first screen is shown.
+    // `installationsOrdner` holds the files shipped with the program (the instructions) when
+    // it differs from the program folder (an installed package); empty: the program folder.
     TForm1(const QString& programmOrdner, TMeldungen* meldungen,
-           Teroeffnungsbildschirm* begruessung = nullptr, QWidget* parent = nullptr);
+           Teroeffnungsbildschirm* begruessung = nullptr, QWidget* parent = nullptr,
+           const QString& installationsOrdner = QString());
     ~TForm1() override;
 
     // Long-lived objects and shared state.
@@ -169,6 +172,7 @@ private:
     QString geräteName() const;
 
     QString FProgrammOrdner;
+    QString FInstallationsOrdner;
     QString FBedienungshinweisePfad;
     TMeldungen* FMeldungen;
     std::unique_ptr<Teroeffnungsbildschirm> FBegruessung;
