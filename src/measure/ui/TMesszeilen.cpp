@@ -254,8 +254,16 @@ QLineEdit* TMesszeilen::CreateEditFromTemplate(QWidget* parent, const char* vorl
 QLabel* TMesszeilen::CreateLabelFromTemplate(QWidget* parent, const char* vorlage, int tag,
                                              int top) {
     const TSpalte s = spalte(vorlage);
-    auto* l = new QLabel(parent);
-    l->setGeometry(s.left, top, s.width + 30, 25);
+    // A unit may reach beyond its column, but never under the "?" button beside it; one
+    // that does not fit is drawn smaller.
+    const bool lesen = s.left < spalte("chBox_VorlagenSollwerte").left;
+    const int frei =
+        spalte(lesen ? "btnErläuterung_VorlageLesen" : "btnErläuterung_VorlageSollwerte").left -
+        s.left - 2;
+    auto* l = new TPassendesLabel(QString(), parent);
+    l->setWordWrap(false);
+    l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    l->setGeometry(s.left, top, std::min(s.width + 30, frei), 25);
     setzeTag(l, tag);
     l->setFont(zeilenSchrift());
     return l;
