@@ -9,7 +9,25 @@
 #include <QTcpServer>
 #include <QThread>
 
+#include <atomic>
+#include <functional>
 #include <stdexcept>
+
+// Counts the requests it answers; a test may act on the n-th one (in the server's thread,
+// before the answer goes out).
+class TZaehlenderModbusServer : public QModbusTcpServer {
+public:
+    std::atomic<int> anfragen{0};
+    std::function<void(int)> beiAnfrage;
+
+protected:
+    QModbusResponse processRequest(const QModbusPdu& anfrage) override {
+        const int n = ++anfragen;
+        if (beiAnfrage)
+            beiAnfrage(n);
+        return QModbusTcpServer::processRequest(anfrage);
+    }
+};
 
 class TTestModbusServer {
 public:
@@ -18,7 +36,7 @@ public:
         m_kontext.moveToThread(&m_faden);
         m_faden.start();
         imFaden([this, port] {
-            m_server = new QModbusTcpServer;
+            m_server = new TZaehlenderModbusServer;
             QModbusDataUnitMap karte;
             karte.insert(QModbusDataUnit::InputRegisters,
                          {QModbusDataUnit::InputRegisters, 0, 10000});
@@ -47,6 +65,12 @@ public:
     }
 
     quint16 port() const { return m_port; }
+    // Requests answered so far.
+    int anfragen() const { return m_server->anfragen.load(); }
+    // Runs `f(n)` in the server's thread when request n arrives, before it is answered.
+    void beiAnfrage(std::function<void(int)> f) {
+        imFaden([&] { m_server->beiAnfrage = std::move(f); });
+    }
 
     void setzeRegister(QModbusDataUnit::RegisterType art, int start, const QList<quint16>& werte) {
         imFaden([&] { m_server->setData(QModbusDataUnit(art, start, werte)); });
@@ -65,6 +89,6 @@ private:
 
     QThread m_faden;
     QObject m_kontext;
-    QModbusTcpServer* m_server = nullptr;
+    TZaehlenderModbusServer* m_server = nullptr;
     quint16 m_port = 0;
 };

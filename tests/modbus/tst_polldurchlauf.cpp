@@ -180,10 +180,15 @@ private slots:
     }
 
     void stopFlagEndsPassBeforeNextRow() {
-        TPollAufbau a(server->port(), plan, true);
+        TPollAufbau a(server->port(), plan, false);
         TPollSteuerung& steuerung = a.steuerung;
-        QSignalSpy ende(&steuerung, &TPollSteuerung::durchlaufBeendet);
+        // Shutdown begins while the device answers the second row.
+        server->beiAnfrage([&a](int n) {
+            if (n == 2)
+                a.closing = true;
+        });
         QCOMPARE(steuerung.ersterDurchlauf(), TPollDurchlauf::Ende::Gestoppt);
+        QCOMPARE(server->anfragen(), 2); // no request for the third row
     }
 
     void backgroundPassNeverOverlaps() {

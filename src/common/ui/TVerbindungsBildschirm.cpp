@@ -104,7 +104,9 @@ TVerbindungsBildschirm::TVerbindungsBildschirm(QWidget* parent)
     comBoxGeräteName->setObjectName(QStringLiteral("comBoxGeräteName"));
     comBoxGeräteName->setGeometry(190, 286, 316, 34);
     comBoxGeräteName->setEditable(true);
-    setzeSchrift(comBoxGeräteName, 12);
+    // Combo boxes keep their font when the window is scaled: 10 points still show a whole
+    // device name on a 1280-pixel screen.
+    setzeSchrift(comBoxGeräteName, 10);
     edtIP = neuesEdit(this, QStringLiteral("edtIP"), QRect(520, 286, 202, 34));
     edtPort = neuesEdit(this, QStringLiteral("edtPort"), QRect(736, 286, 70, 34));
     const QColor hellgrau(214, 220, 228);

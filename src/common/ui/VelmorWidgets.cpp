@@ -139,8 +139,9 @@ TPassendesLabel::TPassendesLabel(const QString& text, QWidget* parent) : QLabel(
 QFont TPassendesLabel::passendeSchrift() const {
     QFont f = font();
     const QRect r = contentsRect();
+    const QString t = anzeigeText();
     const QStringList woerter =
-        text().split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+        t.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
     const bool punkte = f.pointSizeF() > 0;
     double groesse = punkte ? f.pointSizeF() : f.pixelSize();
     const double kleinste = punkte ? 6 : 8;
@@ -151,26 +152,35 @@ QFont TPassendesLabel::passendeSchrift() const {
             f.setPixelSize(int(groesse));
         const QFontMetrics fm(f);
         bool passt = true;
-        for (const QString& w : woerter)
+        for (const QString& w : wordWrap() ? woerter : QStringList{t})
             passt = passt && fm.horizontalAdvance(w) <= r.width();
-        if (passt &&
-            fm.boundingRect(r, int(alignment()) | Qt::TextWordWrap, text()).height() <= r.height())
+        if (passt && fm.boundingRect(r, textFlags(), t).height() <= r.height())
             return f;
     }
     return f;
+}
+
+int TPassendesLabel::textFlags() const {
+    return int(alignment()) | (wordWrap() ? int(Qt::TextWordWrap) : 0);
+}
+
+QString TPassendesLabel::anzeigeText() const {
+    QString t = text();
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return t;
 }
 
 void TPassendesLabel::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setFont(passendeSchrift());
     p.setPen(palette().color(foregroundRole()));
-    p.drawText(contentsRect(), int(alignment()) | Qt::TextWordWrap, text());
+    p.drawText(contentsRect(), textFlags(), anzeigeText());
 }
 
 TPaintBox::TPaintBox(QWidget* parent) : QWidget(parent) {}
 
 TSeitenleiste::TSeitenleiste(const QString& beschriftung, const QColor& farbe, QWidget* parent)
-    : TKlickPanel(parent), FBeschriftung(new QLabel(beschriftung, this)) {
+    : TKlickPanel(parent), FBeschriftung(new TPassendesLabel(beschriftung, this)) {
     setFarbe(farbe);
     setMouseTracking(true);
     setCursor(Qt::PointingHandCursor);

@@ -83,6 +83,10 @@ public:
     explicit TPassendesLabel(const QString& text = {}, QWidget* parent = nullptr);
     // The font the text is drawn in at the label's current size.
     QFont passendeSchrift() const;
+    // The text as drawn: CR LF line breaks count as one.
+    QString anzeigeText() const;
+    // Alignment, and word wrap where the label wraps.
+    int textFlags() const;
 
 protected:
     void paintEvent(QPaintEvent* e) override;
@@ -109,7 +113,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* e) override;
 
 private:
-    QLabel* FBeschriftung;
+    TPassendesLabel* FBeschriftung;
 };
 
 namespace Velmor {

@@ -87,7 +87,9 @@ TMesswerteBildschirm::TMesswerteBildschirm(QWidget* parent)
     ScrollBox2 = new QScrollArea(this);
     ScrollBox2->setObjectName(QStringLiteral("ScrollBox2"));
     ScrollBox2->setGeometry(10, 70, kBreite - kLeistenBreite - 20, kHoehe - 80);
-    ScrollBox2->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    // No frame of its own: the module panels' bevels structure the box, and the box keeps
+    // the full width for the rows on a smaller screen.
+    ScrollBox2->setFrameStyle(QFrame::NoFrame);
 
     pnlScrollboxInhalt = new QWidget;
     pnlScrollboxInhalt->setObjectName(QStringLiteral("pnlScrollboxInhalt"));
@@ -140,6 +142,6 @@ void TMesswerteBildschirm::resizeEvent(QResizeEvent* e) {
     TBildschirm::resizeEvent(e);
     const int rechts = diagrammLeiste() ? diagrammLeiste()->width() : 0;
     const int rand = ScrollBox2->x();
-    ScrollBox2->resize(std::max(100, width() - rechts - 2 * rand),
+    ScrollBox2->resize(std::max(100, width() - rechts - rand),
                        std::max(100, height() - ScrollBox2->y() - rand));
 }

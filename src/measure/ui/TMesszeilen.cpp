@@ -24,6 +24,7 @@ namespace {
 constexpr int kTagSchreib = 1000;
 // Marks the "Eingeben" buttons among the row buttons the event filter sees.
 constexpr const char* kEingebenKnopf = "eingebenKnopf";
+constexpr const char* kModulPanel = "modulPanel";
 
 const char* const kVorlagen[] = {
     "chBox_VorlagenLesen",           "clBox_VorlageLesen",
@@ -207,6 +208,7 @@ QFrame* TMesszeilen::CreatePanelFromTemplate(int Nr, const TModulLayout& m) {
     panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
     panel->setLineWidth(3);
     panel->setFarbe(m_panFarbe.value(m.farbNr - 1));
+    panel->setProperty(kModulPanel, true);
     panel->installEventFilter(this);
     // The headings of the two halves, above the check-box columns.
     const auto ueberschrift = [panel, this](const char* name, const QString& text,
@@ -254,8 +256,16 @@ QLineEdit* TMesszeilen::CreateEditFromTemplate(QWidget* parent, const char* vorl
 QLabel* TMesszeilen::CreateLabelFromTemplate(QWidget* parent, const char* vorlage, int tag,
                                              int top) {
     const TSpalte s = spalte(vorlage);
-    auto* l = new QLabel(parent);
-    l->setGeometry(s.left, top, s.width + 30, 25);
+    // A unit may reach beyond its column, but never under the "?" button beside it; one
+    // that does not fit is drawn smaller.
+    const bool lesen = s.left < spalte("chBox_VorlagenSollwerte").left;
+    const int frei =
+        spalte(lesen ? "btnErläuterung_VorlageLesen" : "btnErläuterung_VorlageSollwerte").left -
+        s.left - 2;
+    auto* l = new TPassendesLabel(QString(), parent);
+    l->setWordWrap(false);
+    l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    l->setGeometry(s.left, top, std::min(s.width + 30, frei), 25);
     setzeTag(l, tag);
     l->setFont(zeilenSchrift());
     return l;
@@ -540,8 +550,9 @@ void TMesszeilen::MachFeldInfoZum(const QObject* Sender, bool& read, int& zeile,
 }
 
 bool TMesszeilen::eventFilter(QObject* o, QEvent* e) {
+    // Module panels are known by their mark: they also see events while being destroyed.
     if (o == &m_bildschirm || o == m_bildschirm.pnlScrollboxInhalt ||
-        m_panels.contains(qobject_cast<QFrame*>(o))) {
+        o->property(kModulPanel).toBool()) {
         if (e->type() == QEvent::MouseButtonPress)
             pnlModulMouseDown();
         return QObject::eventFilter(o, e);

@@ -202,14 +202,19 @@ private slots:
 
     void closingTheWindowDuringAPassWaitsForIt() {
         TStation s;
-        QVERIFY(s.starte(kFesteWerte + QStringList{"--delay-ms", "30"}));
+        QVERIFY(s.starte(kFesteWerte + QStringList{"--delay-ms", "30", "--verbose"}));
         s.form->verbindungsSchritte()->TimerPollTimer();
         QVERIFY(s.form->pollSteuerung()->laeuft());
         QTest::qWait(100);
         // Shutdown: stop flag, wait for the pass, then the objects it used go (the sanitizer
         // build catches any use after that).
         s.form.reset();
-        QVERIFY(!s.form);
+        // The device sees no request after the close.
+        const auto anfragen = [&s] { return s.sim.ausgabe().count(QStringLiteral("Anfrage ")); };
+        const qsizetype bisZumSchliessen = anfragen();
+        QVERIFY(bisZumSchliessen > 0);
+        QTest::qWait(300);
+        QCOMPARE(anfragen(), bisZumSchliessen);
     }
 
     void faultyDeviceNeverShowsAValueInAWrongRow_data() {

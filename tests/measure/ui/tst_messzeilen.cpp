@@ -12,12 +12,14 @@
 #include "modbus/core/TModbusTCPClient.h"
 #include "modbus/core/TSollwertSchreiber.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStyleOptionComboBox>
 #include <QtTest>
 
 namespace {
@@ -241,6 +243,35 @@ private slots:
                 verdeckt = verdeckt || a.zeilen.modul[m].panel->geometry().contains(r);
             QVERIFY2(verdeckt, qPrintable(w->objectName()));
         }
+    }
+
+    // A colour list is too narrow for a name beside its arrow: closed it shows the colour
+    // (entry 0 an empty field, no cut-off "Keine"); open, every name shows whole.
+    void colourListShowsNoCutOffName() {
+        TAufbau a;
+        a.zeilen.aufbauen(beispielPlan());
+        TFarbBox* box = a.zeilen.dz[1].clBox;
+        QStyleOptionComboBox opt;
+        opt.initFrom(box);
+        const QRect feld = box->style()->subControlRect(QStyle::CC_ComboBox, &opt,
+                                                        QStyle::SC_ComboBoxEditField, box);
+        const auto dunklePunkte = [&] {
+            const QImage bild = box->grab().toImage();
+            int n = 0;
+            for (int y = feld.top() + 3; y < feld.bottom() - 3; ++y)
+                for (int x = feld.left() + 2; x < feld.right() - 2; ++x)
+                    n += qGray(bild.pixel(x, y)) < 100;
+            return n;
+        };
+        QCOMPARE(box->currentIndex(), 0);
+        QCOMPARE(dunklePunkte(), 0); // no letters
+        box->setCurrentIndex(1);     // "Black": the field is filled with it
+        QVERIFY(dunklePunkte() > feld.width() * feld.height() / 3);
+        box->showPopup();
+        const QFontMetrics fm(box->font());
+        for (int i = 0; i < box->count(); ++i)
+            QVERIFY(box->view()->minimumWidth() > fm.horizontalAdvance(box->itemText(i)));
+        box->hidePopup();
     }
 
     void halvesHaveTheirHeadings() {
