@@ -37,10 +37,11 @@ TAuftragsBildschirm::TAuftragsBildschirm(QWidget* parent)
     setzeHintergrund(pnlScrollBoxInhalt3, hintergrund());
     ScrollBox3->setWidget(pnlScrollBoxInhalt3);
 
+    // Over the scroll box, not inside it: the list behind it is rebuilt while it shows.
     pnlScrollboxInhalt3Abdeckung =
-        neuesLabel(pnlScrollBoxInhalt3, QStringLiteral("pnlScrollboxInhalt3Abdeckung"),
+        neuesLabel(this, QStringLiteral("pnlScrollboxInhalt3Abdeckung"),
                    QStringLiteral("Bitte warten:   Die Auftragsliste wird geladen."),
-                   pnlScrollBoxInhalt3->rect(), 16, true);
+                   ScrollBox3->geometry(), 16, true);
     pnlScrollboxInhalt3Abdeckung->setAlignment(Qt::AlignCenter);
     setzeHintergrund(pnlScrollboxInhalt3Abdeckung, hintergrund());
     pnlScrollboxInhalt3Abdeckung->hide();
