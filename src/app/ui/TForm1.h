@@ -11,8 +11,16 @@
 #include <QMainWindow>
 #include <memory>
 
+class QAction;
 class QLabel;
 class QMenu;
+class TAlarmAnzeige;
+class TAlarmZustand;
+class TAuftragsListe;
+class TAuftragsSteuerung;
+class TMeldungsWarteschlange;
+class TSmsVersand;
+class TSollwertAdapter;
 class QTimer;
 class TAuftragsBildschirm;
 class TBildschirm;
@@ -120,6 +128,18 @@ public:
     TVerbindungsSchritte* verbindungsSchritte() const { return FVerbindungsSchritte; }
     TEinstellungenAnbindung* einstellungen() const { return FEinstellungen; }
 
+    // Orders, alarms and SMS.
+    TAuftragsSteuerung* auftragsSteuerung() const { return FAuftragsSteuerung; }
+    TAuftragsListe* auftragsListe() const { return FAuftragsListe; }
+    TAlarmZustand* alarm() const { return FAlarm; }
+    TAlarmAnzeige* alarmAnzeige() const { return FAlarmAnzeige; }
+    // The SMS credentials and sender; the Extras window's SMS page works on its fields.
+    TSmsVersand* smsVersand() const { return FSms; }
+    TMeldungsWarteschlange* meldungsWarteschlange() const { return FMeldungsWarteschlange; }
+    // Device file prefix of the device in use ("01-Wärmepumpe, ").
+    QString aktGerätPräfix() const;
+    void TimerUhrzeitTimer();
+
     void FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
     void FormKeyPress(int key);
     // Shutdown; runs from the destructor, once.
@@ -154,6 +174,8 @@ private:
     void zeigeBildschirm(TBildschirm* ziel, const QString& ueberschrift);
     void verbindeSeitenleisten();
     void erzeugeMesswerteTeile();
+    void erzeugeAlarmTeile();
+    void erzeugeAuftragsTeile();
     void automatischLadenUndVerbinden();
     QString geräteName() const;
 
@@ -177,6 +199,13 @@ private:
     TSteuerdateiSchritt* FSteuerdatei = nullptr;
     TVerbindungsSchritte* FVerbindungsSchritte = nullptr;
     TEinstellungenAnbindung* FEinstellungen = nullptr;
+    TAlarmZustand* FAlarm = nullptr;
+    TSmsVersand* FSms = nullptr;
+    TMeldungsWarteschlange* FMeldungsWarteschlange = nullptr;
+    TAlarmAnzeige* FAlarmAnzeige = nullptr;
+    TAuftragsSteuerung* FAuftragsSteuerung = nullptr;
+    std::unique_ptr<TSollwertAdapter> FSollwertAdapter;
+    TAuftragsListe* FAuftragsListe = nullptr;
 
     QWidget* FClientBereich = nullptr;
     QLabel* FUeberschrift = nullptr;

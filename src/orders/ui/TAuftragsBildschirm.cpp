@@ -13,7 +13,7 @@ TAuftragsBildschirm::TAuftragsBildschirm(QWidget* parent)
     const int x0 = kLeistenBreite + 20;
     const QColor knopf(214, 220, 228);
 
-    lblDatum4 = neuesLabel(this, QStringLiteral("lblDatum4"), QString(), QRect(1500, 16, 160, 36),
+    lblDatum4 = neuesLabel(this, QStringLiteral("lblDatum4"), QString(), QRect(1380, 16, 280, 36),
                            14, true);
     lblUhrzeit4 = neuesLabel(this, QStringLiteral("lblUhrzeit4"), QString(),
                              QRect(1670, 16, 140, 36), 14, true);

@@ -53,7 +53,8 @@ QString TfrAuftrag::listenText(const QComboBox* c) const {
 
 void TfrAuftrag::wähle(QComboBox* c, const QString& text) {
     int index = -1;
-    for (int k = 0; k < c->count(); ++k)
+    // "" is no choice, not the empty line.
+    for (int k = 0; k < c->count() && !text.isEmpty(); ++k)
         if (c->itemText(k).compare(text, Qt::CaseInsensitive) == 0) {
             index = k;
             break;
