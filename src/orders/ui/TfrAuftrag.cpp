@@ -136,6 +136,8 @@ TfrAuftrag::TfrAuftrag(QWidget* parent) : QFrame(parent) {
     dtPDatum->setObjectName(QStringLiteral("dtPDatum"));
     dtPDatum->setDisplayFormat(QStringLiteral("dddd, d. MMMM yyyy"));
     dtPDatum->setCalendarPopup(true);
+    // Weekday and month in German, whatever the system says.
+    dtPDatum->setLocale(QLocale(QLocale::German, QLocale::Germany));
     dtPDatum->setGeometry(125, 122, 280, 32);
     pnlAuftragJetzt =
         neuerKnopf(pnlAuftrag, QStringLiteral("pnlAuftragJetzt"), QStringLiteral("lblAuftragJetzt"),
