@@ -274,6 +274,48 @@ private slots:
         QVERIFY(s.form->timer().TimerPoll->isActive());
     }
 
+    void reloadedCatalogueKeepsTheChoiceByNameAndAMissingNameStays() {
+        TStation s;
+        QVERIFY(s.starte());
+        s.form->auftragsBildschirmzeigen();
+        const QList<TAuftragsZeile> lese{{"Vorlauf", "45,0", "T_VORLAUF", "°C", "Heizwasser"},
+                                         {"Rücklauf", "36,0", "T_RUECK", "°C", ""}};
+        const QList<TAuftragsZeile> schreib{{"Soll", "21", "SOLL_HK", "°C", ""}};
+        s.liste()->setZeilen(lese, schreib);
+        TfrAuftrag* f = s.frame(0);
+        TStation::wähle(f->cbBezA, QStringLiteral("Rücklauf"));
+        QCOMPARE(f->lblAktWertA->text(), QStringLiteral("36,0 °C"));
+        // A new control file: Rücklauf moved to another position.
+        s.liste()->setZeilen({lese[1], lese[0]}, schreib);
+        QCOMPARE(f->cbBezA->currentText(), QStringLiteral("Rücklauf"));
+        QCOMPARE(f->cbBezA->currentIndex(), 2);
+        // One without it: the order keeps the name, so its condition stays false.
+        s.liste()->setZeilen({lese[0]}, schreib);
+        QCOMPARE(f->cbBezA->currentIndex(), -1);
+        QCOMPARE(s.steuerung()->auftrag(0).daten.BezA, QStringLiteral("Rücklauf"));
+        QCOMPARE(f->cbBezA->placeholderText(), QStringLiteral("Rücklauf (fehlt)"));
+        s.liste()->setZeilen(lese, schreib);
+        QCOMPARE(f->cbBezA->currentText(), QStringLiteral("Rücklauf"));
+    }
+
+    void ordersSurviveARestart() {
+        TStation s;
+        QVERIFY(s.starte());
+        s.form->auftragsBildschirmzeigen();
+        s.liste()->ErzeugeNeuesAuftragsfeld();
+        s.frame(1)->edtAuftragsname->setText(QStringLiteral("Legionellen"));
+        s.gewählteDatei = s.liste()->standardDatei();
+        QTest::mouseClick(s.form->auftraege()->pnlAuftrrägeSpeichern, Qt::LeftButton);
+        s.form.reset();
+        s.meldungen.meldungen.clear();
+        s.form = std::make_unique<TForm1>(s.ordner.path(), &s.meldungen);
+        s.form->auftragsBildschirmzeigen();
+        QVERIFY(s.meldungen.meldungen.isEmpty());
+        QCOMPARE(s.liste()->frLA.size(), 2);
+        QCOMPARE(s.frame(1)->edtAuftragsname->text(), QStringLiteral("Legionellen"));
+        QCOMPARE(körperFarbe(s.frame(0)), QColor(255, 255, 240));
+    }
+
     void ordersFireAgainstTheDeviceExactlyWhenTheirConditionHolds() {
         TTestHttpsServer https;
         TStation s;
