@@ -12,7 +12,13 @@ TTwilioSms::TTwilioSms(QObject* parent)
     : QObject(parent), m_netz(new QNetworkAccessManager(this)),
       m_dienst(QStringLiteral("https://api.twilio.com")) {}
 
-TTwilioSms::~TTwilioSms() = default;
+TTwilioSms::~TTwilioSms() {
+    // A request still under way at program end reports to nobody.
+    for (QNetworkReply* r : m_netz->findChildren<QNetworkReply*>()) {
+        r->disconnect(this);
+        r->abort();
+    }
+}
 
 bool TTwilioSms::IsValidPhoneNumber(const QString& APhone) {
     // "^\+\d{8,15}$", anchored for real: "$" alone would let a trailing line break through.

@@ -372,6 +372,12 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(s.meldungen.meldungen,
                                   QStringList{"SMS gesendet an: +491701234567"}, 5000);
 
+        // The test button sends through the same account.
+        QTest::mouseClick(s.form->auftraege()->pnlTestSMSAufträge, Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(https.anfragen.size(), 2, 10000);
+        QCOMPARE(https.anfragen.last().body,
+                 QByteArray("To=%2B491701234567&From=%2B15017122661&Body=Test-SMS"));
+
         // Switching it off clears its alarm and its file.
         QTest::mouseClick(s.frame(0)->pnlChBoxAuftrag, Qt::LeftButton);
         QVERIFY(!QFile::exists(s.ordner.filePath(QStringLiteral("01-Testpumpe, Alarm-1.ind"))));
