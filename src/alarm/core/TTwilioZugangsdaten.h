@@ -37,6 +37,20 @@ public:
     // TwilioDatenLaden: a missing file leaves everything empty. Returns a hint or "".
     QString TwilioDatenLaden(const QString& pfad, TTwilioFelder& felder);
 
+    // Pure reading of the file's bytes, for fuzzing and for tools.
+    struct TGelesen {
+        TTwilioFelder felder;
+        QString AuthToken;
+        QString hinweis;
+    };
+    static TGelesen lies(const QByteArray& bytes) {
+        TGelesen g;
+        TTwilioZugangsdaten z;
+        g.hinweis = z.ausBytes(bytes, g.felder);
+        g.AuthToken = z.AuthToken();
+        return g;
+    }
+
     const QString& AuthToken() const { return m_AuthToken; }
     const QString& AuthTokenVerschlüsselt() const { return m_AuthTokenVerschlüsselt; }
 

@@ -216,11 +216,9 @@ void TAuftragsListe::AuftragsFeldLöschenClick(TfrAuftrag* frame) {
     if (jetzt < 0 || !m_steuerung.löschenVerweigert(jetzt).isEmpty())
         return;
     if (frLA.size() == 1) {
+        // The only order is switched off and reset; the frame stays.
         m_steuerung.AuftragLöschen(0);
-        frame->fülleListen(m_steuerung.leseZeilen(), m_steuerung.schreibZeilen(), false);
-        frame->DataToFrame(m_steuerung.auftrag(0).daten);
-        zeigeFrame(0);
-        inhaltsHoehe();
+        anfangsFrameAufAnfangswerte();
         return;
     }
     m_steuerung.AuftragLöschen(jetzt);
@@ -229,6 +227,16 @@ void TAuftragsListe::AuftragsFeldLöschenClick(TfrAuftrag* frame) {
     frame->hide();
     VerschiebeFramesNachOben(jetzt);
     frNr = int(frLA.size()) - 1;
+    inhaltsHoehe();
+}
+
+void TAuftragsListe::anfangsFrameAufAnfangswerte() {
+    TfrAuftrag* frame = frLA.value(0);
+    if (!frame || m_steuerung.anzahl() == 0)
+        return;
+    frame->fülleListen(m_steuerung.leseZeilen(), m_steuerung.schreibZeilen(), false);
+    frame->DataToFrame(m_steuerung.auftrag(0).daten);
+    zeigeFrame(0);
     inhaltsHoehe();
 }
 

@@ -49,6 +49,8 @@ public:
     void AuftragsFeldLöschenClick(TfrAuftrag* frame);
     void VerschiebeFramesNachOben(int StartIndex);
     void löscheAlleVorhandenenAufträge();
+    // Frame 0 back to its initial values (the order list has reset the order itself).
+    void anfangsFrameAufAnfangswerte();
     void pnlChBoxAuftragClick(TfrAuftrag* frame);
     void AufträgeSpeichernDialog();
     void AufträgeSpeichernOD(const QString& Dateiname);

@@ -170,6 +170,27 @@ private slots:
         QCOMPARE(s.menue(), QStringLiteral("&Aufträge (1)      "));
     }
 
+    void deletingTheOnlyOrderResetsItsFrame() {
+        TStation s;
+        QVERIFY(s.starte());
+        s.form->auftragsBildschirmzeigen();
+        TfrAuftrag* f = s.frame(0);
+        f->edtAuftragsname->setText(QStringLiteral("weg"));
+        f->edtSollwertSendenA->setText(QStringLiteral("21"));
+        f->dtPDatum->setDate(QDate(2030, 5, 5));
+        s.aktiviere(0);
+        s.meldungen.antworten.enqueue(true);
+        QTest::mouseClick(f->pnlAuftragLöschen, Qt::LeftButton);
+        QCOMPARE(s.frame(0), f);
+        QCOMPARE(f->edtAuftragsname->text(), QStringLiteral("Auftragsname"));
+        QCOMPARE(f->edtSollwertSendenA->text(), QString());
+        QCOMPARE(f->cbBezA->currentText(), QStringLiteral("Bitte auswählen..."));
+        QCOMPARE(f->dtPDatum->date(), QDate::currentDate());
+        QCOMPARE(f->lblAuftragNr->text(), QStringLiteral("Auftrag Nr. 1 (deaktiviert)"));
+        QCOMPARE(f->lblChBoxAuftrag->text(), QString());
+        QCOMPARE(s.menue(), QStringLiteral("&Aufträge     "));
+    }
+
     void activationAsksAndCancelChangesNothing() {
         TStation s;
         QVERIFY(s.starte());
