@@ -1,5 +1,13 @@
 #include "app/ui/TForm1.h"
 
+#include "alarm/core/TAlarmZustand.h"
+#include "alarm/core/TSmsVersand.h"
+#include "alarm/ui/TAlarmAnzeige.h"
+#include "orders/core/TAuftragsSteuerung.h"
+#include "orders/core/TSollwertAdapter.h"
+#include "orders/ui/TAuftragsListe.h"
+#include "settings/core/TGeraete.h"
+
 #include "app/ui/Teroeffnungsbildschirm.h"
 #include "app/ui/TfrmMeldungsfenster.h"
 #include "catalogue/ui/TSteuerdateiSchritt.h"
@@ -274,7 +282,7 @@ void TForm1::FormCreate() {
     // 15./16. Row tables, automatic data saving. [measurement rows, diagram files plug in]
 
     // 18.-20. Alarm list, device table, settings file, SMS credentials.
-    //         [alarms, SMS credentials plug in here]
+    erzeugeAlarmTeile();
     FEinstellungen->EinstellungenLesen();
     erzeugeGeraeteTeile();
     erzeugeExtrasTeile();
@@ -333,7 +341,8 @@ void TForm1::FormCreate() {
     ScaleControls(FClientBereich, FSkalierung.xF, FSkalierung.yF);
     FMesszeilen->setSkalierung(FSkalierung.xF, FSkalierung.yF, true);
 
-    // 35. Order frames. [orders plug in here]
+    // 35. Order frames.
+    erzeugeAuftragsTeile();
 
     // 36. Orders screen and the wheel options hidden.
     FAuftraege->hide();
@@ -542,6 +551,8 @@ void TForm1::auftragsBildschirmzeigen() {
     zeigeBildschirm(FAuftraege, QStringLiteral("Aufträge"));
     FAuftraege->pnlScrollBoxInhalt3->resize(FAuftraege->pnlScrollBoxInhalt3->width(),
                                             FAuftraege->ScrollBox3->viewport()->height());
+    if (FAuftragsListe)
+        FAuftragsListe->auftragsBildschirmGezeigt();
 }
 
 void TForm1::zeigeBildschirmNachName(const QString& name) {
@@ -686,9 +697,14 @@ void TForm1::FormDestroy() {
         FExtrasFenster->hide();
 
     // 2.-4. Alarm files and list, settings file, order frames and their timers.
-    //       [alarms, orders plug in here]
+    if (FAlarm)
+        FAlarm->alleAufheben();
     if (FEinstellungen)
         FEinstellungen->EinstellungenSpeichern();
+    delete FAuftragsListe;
+    FAuftragsListe = nullptr;
+    delete FAuftragsSteuerung;
+    FAuftragsSteuerung = nullptr;
 
     // 5. Wait window.
     zeigeWarteMeldung(QStringLiteral("Beenden des Programms..."));
@@ -722,6 +738,7 @@ void TForm1::FormDestroy() {
     delete FSteuerdatei;
     FSteuerdatei = nullptr;
     FDirektsteuerung->setSchreiber(nullptr);
+    FSollwertAdapter.reset();
     FSchreiber.reset();
     FPollSteuerung.reset();
     if (FClient) {
@@ -808,4 +825,106 @@ void TForm1::erzeugeGeraeteTeile() {
         FVerbindung->lblExcelEinlesen->setText(QStringLiteral("Steuerdatei einlesen"));
         FVerbindung->anzeigeExcelNichtEingelesen();
     });
+}
+
+QString TForm1::aktGerätPräfix() const {
+    return aktGerät(FVerbindung->edtSlaveNr->text(), geräteName());
+}
+
+// Alarm state, indicator files, the alarm display and the SMS side with its credentials.
+void TForm1::erzeugeAlarmTeile() {
+    FAlarm = new TAlarmZustand(
+        FProgrammOrdner, [this] { return aktGerätPräfix(); }, this);
+    FMeldungsWarteschlange = new TMeldungsWarteschlange(*FMeldungen, this);
+    FSms = new TSmsVersand(dateiImProgrammordner(TTwilioZugangsdaten::dateiname()), this);
+    // A short or damaged file never stops the start: missing lines count as empty.
+    const QString hinweis = FSms->TwilioDatenLaden();
+    if (!hinweis.isEmpty())
+        if (QLabel* p = statusPanel(0))
+            p->setText(hinweis);
+    FAlarmAnzeige = new TAlarmAnzeige(FClientBereich, *FAlarm, FZustand.FAppClosing);
+    connect(FTimer.timerSekundenUhr, &QTimer::timeout, FAlarmAnzeige,
+            &TAlarmAnzeige::timerSekundenUhrTimer);
+    connect(FAlarm, &TAlarmZustand::alarmErhoben, this, [this] {
+        if (FTimer.timerSekundenUhr && !FTimer.timerSekundenUhr->isActive())
+            FTimer.timerSekundenUhr->start();
+    });
+    connect(&FSms->sms(), &TTwilioSms::ergebnis, this, [this](const QString& text, bool) {
+        if (QLabel* p = statusPanel(0))
+            p->setText(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral(" ")));
+        FMeldungsWarteschlange->melde(text);
+    });
+    // Disconnecting clears every alarm of the device and its indicator files.
+    connect(FVerbindungsSchritte, &TVerbindungsSchritte::verbindungGetrennt, FAlarm,
+            &TAlarmZustand::alleAufheben);
+}
+
+// The orders: evaluation, sending through the setpoint writer, the frames of the orders
+// screen, the live labels fed by each poll pass, the menu caption and the clock.
+void TForm1::erzeugeAuftragsTeile() {
+    FAuftragsSteuerung = new TAuftragsSteuerung(FAlarm, this);
+    FSollwertAdapter = std::make_unique<TSollwertAdapter>(*FSchreiber, FTimer.TimerPoll);
+    FAuftragsSteuerung->setSchreiber(FSollwertAdapter.get());
+    FAuftragsSteuerung->setSmsSenden([this](const QString& text) { FSms->SendeAlarmSms(text); });
+    connect(FAuftragsSteuerung, &TAuftragsSteuerung::hinweis, FMeldungsWarteschlange,
+            &TMeldungsWarteschlange::melde);
+
+    TAuftragsListe::TRahmen rahmen;
+    rahmen.programmOrdner = FProgrammOrdner;
+    rahmen.aktGerät = [this] { return aktGerätPräfix(); };
+    rahmen.TimerPoll = FTimer.TimerPoll;
+    rahmen.xF = FSkalierung.xF;
+    rahmen.yF = FSkalierung.yF;
+    rahmen.auftragsFrameÜberlappung = FSkalierung.auftragsFrameÜberlappung;
+    rahmen.panFarbe = FFarben.panFarbe;
+    rahmen.clHellGrün = FFarben.clHellGrün;
+    FAuftragsListe =
+        new TAuftragsListe(*FAuftraege, *FAuftragsSteuerung, FAlarm, *FMeldungen, rahmen, this);
+    connect(FAuftragsListe, &TAuftragsListe::menueTextGeaendert, this, [this](const QString& t) {
+        if (auto* a = menuBar()->findChild<QAction*>(QStringLiteral("Auftraege1")))
+            a->setText(t);
+    });
+    connect(FAlarmAnzeige, &TAlarmAnzeige::linienSichtbar, FAuftragsListe,
+            &TAuftragsListe::zeigeAlarmLinien);
+    connect(FAuftraege->pnlTestSMSAufträge, &TKlickPanel::clicked, this,
+            [this] { FSms->SendeAlarmSms(QStringLiteral("Test-SMS")); });
+
+    // The rows the orders look at, after each load of the control file and now.
+    const auto zeilen = [this] {
+        QList<TAuftragsZeile> lese, schreib;
+        for (int i = 1; i < FMesszeilen->dz.size(); ++i) {
+            const TDatenZeile& z = FMesszeilen->dz[i];
+            lese.append({z.Bez ? z.Bez->text() : QString(), z.Wert ? z.Wert->text() : QString(),
+                         z.kennung, z.Einh ? z.Einh->text() : QString(),
+                         z.Erläuterung ? z.Erläuterung->toolTip() : QString()});
+        }
+        for (int i = 1; i < FMesszeilen->dzS.size(); ++i) {
+            const TDatenZeileSchreibregister& z = FMesszeilen->dzS[i];
+            schreib.append({z.Bez ? z.Bez->text() : QString(),
+                            z.istWert ? z.istWert->text() : QString(), z.kennung,
+                            z.Einh ? z.Einh->text() : QString(),
+                            z.Erläuterung ? z.Erläuterung->toolTip() : QString()});
+        }
+        FAuftragsListe->setZeilen(lese, schreib);
+    };
+    connect(FSteuerdatei, &TSteuerdateiSchritt::geladen, this, zeilen);
+    zeilen();
+    connect(FMesszeilen, &TMesszeilen::zeileGelesen, FAuftragsListe,
+            [this](int tabelle, int nr, const QString& neu, const QString&) {
+                FAuftragsListe->zeileGelesen(tabelle, nr, neu);
+            });
+    connect(FTimer.TimerUhrzeit, &QTimer::timeout, this, &TForm1::TimerUhrzeitTimer);
+}
+
+void TForm1::TimerUhrzeitTimer() {
+    const QDateTime jetzt = QDateTime::currentDateTime();
+    const QLocale de(QLocale::German, QLocale::Germany);
+    const QString datum = de.toString(jetzt.date(), QStringLiteral("dddd, dd.MM.yyyy"));
+    const QString zeit = jetzt.toString(QStringLiteral("hh:mm:ss"));
+    for (const char* n : {"lblDatum1", "lblDatum3", "lblDatum4"})
+        if (auto* l = FClientBereich->findChild<QLabel*>(QLatin1String(n)))
+            l->setText(datum);
+    for (const char* n : {"lblUhrzeit1", "lblUhrzeit3", "lblUhrzeit4"})
+        if (auto* l = FClientBereich->findChild<QLabel*>(QLatin1String(n)))
+            l->setText(zeit);
 }

@@ -11,8 +11,16 @@
 #include <QMainWindow>
 #include <memory>
 
+class QAction;
 class QLabel;
 class QMenu;
+class TAlarmAnzeige;
+class TAlarmZustand;
+class TAuftragsListe;
+class TAuftragsSteuerung;
+class TMeldungsWarteschlange;
+class TSmsVersand;
+class TSollwertAdapter;
 class QTimer;
 class TAuftragsBildschirm;
 class TBildschirm;
@@ -131,6 +139,18 @@ public:
     // The Extras window, created on first use and kept until the program ends.
     TfrmExtrasFenster* extrasFenster();
 
+    // Orders, alarms and SMS.
+    TAuftragsSteuerung* auftragsSteuerung() const { return FAuftragsSteuerung; }
+    TAuftragsListe* auftragsListe() const { return FAuftragsListe; }
+    TAlarmZustand* alarm() const { return FAlarm; }
+    TAlarmAnzeige* alarmAnzeige() const { return FAlarmAnzeige; }
+    // The SMS credentials and sender; the Extras window's SMS page works on its fields.
+    TSmsVersand* smsVersand() const { return FSms; }
+    TMeldungsWarteschlange* meldungsWarteschlange() const { return FMeldungsWarteschlange; }
+    // Device file prefix of the device in use ("01-Wärmepumpe, ").
+    QString aktGerätPräfix() const;
+    void TimerUhrzeitTimer();
+
     void FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
     void FormKeyPress(int key);
     // Shutdown; runs from the destructor, once.
@@ -168,6 +188,8 @@ private:
     void erzeugeDirektsteuerungsTeile();
     void erzeugeExtrasTeile();
     void erzeugeGeraeteTeile();
+    void erzeugeAlarmTeile();
+    void erzeugeAuftragsTeile();
     void automatischLadenUndVerbinden();
     QString geräteName() const;
 
@@ -194,6 +216,13 @@ private:
     TEinstellungenAnbindung* FEinstellungen = nullptr;
     TfrmExtrasFenster* FExtrasFenster = nullptr;
     TGeraeteVerwaltung* FGeraete = nullptr;
+    TAlarmZustand* FAlarm = nullptr;
+    TSmsVersand* FSms = nullptr;
+    TMeldungsWarteschlange* FMeldungsWarteschlange = nullptr;
+    TAlarmAnzeige* FAlarmAnzeige = nullptr;
+    TAuftragsSteuerung* FAuftragsSteuerung = nullptr;
+    std::unique_ptr<TSollwertAdapter> FSollwertAdapter;
+    TAuftragsListe* FAuftragsListe = nullptr;
 
     QWidget* FClientBereich = nullptr;
     QLabel* FUeberschrift = nullptr;

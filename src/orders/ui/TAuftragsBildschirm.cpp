@@ -13,7 +13,7 @@ TAuftragsBildschirm::TAuftragsBildschirm(QWidget* parent)
     const int x0 = kLeistenBreite + 20;
     const QColor knopf(214, 220, 228);
 
-    lblDatum4 = neuesLabel(this, QStringLiteral("lblDatum4"), QString(), QRect(1500, 16, 160, 36),
+    lblDatum4 = neuesLabel(this, QStringLiteral("lblDatum4"), QString(), QRect(1380, 16, 280, 36),
                            14, true);
     lblUhrzeit4 = neuesLabel(this, QStringLiteral("lblUhrzeit4"), QString(),
                              QRect(1670, 16, 140, 36), 14, true);
@@ -37,10 +37,11 @@ TAuftragsBildschirm::TAuftragsBildschirm(QWidget* parent)
     setzeHintergrund(pnlScrollBoxInhalt3, hintergrund());
     ScrollBox3->setWidget(pnlScrollBoxInhalt3);
 
+    // Over the scroll box, not inside it: the list behind it is rebuilt while it shows.
     pnlScrollboxInhalt3Abdeckung =
-        neuesLabel(pnlScrollBoxInhalt3, QStringLiteral("pnlScrollboxInhalt3Abdeckung"),
+        neuesLabel(this, QStringLiteral("pnlScrollboxInhalt3Abdeckung"),
                    QStringLiteral("Bitte warten:   Die Auftragsliste wird geladen."),
-                   pnlScrollBoxInhalt3->rect(), 16, true);
+                   ScrollBox3->geometry(), 16, true);
     pnlScrollboxInhalt3Abdeckung->setAlignment(Qt::AlignCenter);
     setzeHintergrund(pnlScrollboxInhalt3Abdeckung, hintergrund());
     pnlScrollboxInhalt3Abdeckung->hide();
