@@ -14,7 +14,13 @@
 class QLabel;
 class QMenu;
 class QTimer;
+class TAufzeichnungsAuswahl;
 class TAuftragsBildschirm;
+class TDiagrammManager;
+class TDiagrammSteuerung;
+class TKurvenAuswahl;
+class TLegende;
+class TUhr;
 class TBildschirm;
 class TDiagrammBildschirm;
 class TDirektsteuerungBildschirm;
@@ -120,6 +126,16 @@ public:
     TVerbindungsSchritte* verbindungsSchritte() const { return FVerbindungsSchritte; }
     TEinstellungenAnbindung* einstellungen() const { return FEinstellungen; }
 
+    // Recording selection, series store and the diagram screen's work.
+    TAufzeichnungsAuswahl* aufzeichnungsAuswahl() const { return FAufzeichnungsAuswahl; }
+    TDiagrammManager* diagrammManager() const { return FDiagrammManager.get(); }
+    TDiagrammSteuerung* diagrammSteuerung() const { return FDiagrammSteuerung; }
+    TKurvenAuswahl* kurvenAuswahl() const { return FKurvenAuswahl; }
+    TLegende* legende() const { return FLegende; }
+    // The clock of the series store and the diagram; tests put in their own before the
+    // window is created.
+    static void setUhr(const TUhr* uhr);
+
     void FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
     void FormKeyPress(int key);
     // Shutdown; runs from the destructor, once.
@@ -154,6 +170,7 @@ private:
     void zeigeBildschirm(TBildschirm* ziel, const QString& ueberschrift);
     void verbindeSeitenleisten();
     void erzeugeMesswerteTeile();
+    void erzeugeDiagrammTeile();
     void automatischLadenUndVerbinden();
     QString geräteName() const;
 
@@ -177,6 +194,13 @@ private:
     TSteuerdateiSchritt* FSteuerdatei = nullptr;
     TVerbindungsSchritte* FVerbindungsSchritte = nullptr;
     TEinstellungenAnbindung* FEinstellungen = nullptr;
+    std::unique_ptr<TUhr> FSystemUhr;
+    const TUhr* FUhr = nullptr;
+    std::unique_ptr<TDiagrammManager> FDiagrammManager;
+    TAufzeichnungsAuswahl* FAufzeichnungsAuswahl = nullptr;
+    TDiagrammSteuerung* FDiagrammSteuerung = nullptr;
+    TKurvenAuswahl* FKurvenAuswahl = nullptr;
+    TLegende* FLegende = nullptr;
 
     QWidget* FClientBereich = nullptr;
     QLabel* FUeberschrift = nullptr;
