@@ -17,6 +17,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
+#include <QWheelEvent>
 
 using namespace TDiagrammGeometrie;
 
@@ -51,6 +52,9 @@ TDiagrammSteuerung::TDiagrammSteuerung(TDiagrammBildschirm& bildschirm, TDiagram
             &TDiagrammSteuerung::DiagrammZoomAnpassen);
     connect(m_bildschirm.pnlAufzeichnungNeuStarten, &TKlickPanel::clicked, this,
             &TDiagrammSteuerung::pnlAufzeichnungNeuStartenClick);
+    m_bildschirm.ScrollBoxDiagramm->viewport()->installEventFilter(this);
+    connect(m_bildschirm.cbMausradOptionen, &QComboBox::activated, this,
+            &TDiagrammSteuerung::cbMausradOptionenSelect);
     const auto neuZeichnen = [this]() { AktualisiereDiagramm(); };
     connect(m_bildschirm.comBoxLinienNormal, &QComboBox::currentIndexChanged, this, neuZeichnen);
     connect(m_bildschirm.comBoxLinienFett, &QComboBox::currentIndexChanged, this, neuZeichnen);
@@ -284,4 +288,48 @@ void TDiagrammSteuerung::zeichne(QPainter& p) {
     if (m_zustand.FAppClosing.load())
         return;
     xKoordinate = m_maler.ZeichneFunktionsgrafen(p, m_manager, zeichenEinstellungen(), xKoordinate);
+}
+
+bool TDiagrammSteuerung::eventFilter(QObject* o, QEvent* e) {
+    if (o == m_bildschirm.ScrollBoxDiagramm->viewport() && e->type() == QEvent::Wheel) {
+        auto* w = static_cast<QWheelEvent*>(e);
+        // With Alt held some platforms report the wheel as horizontal.
+        const int delta = w->angleDelta().y() != 0 ? w->angleDelta().y() : w->angleDelta().x();
+        if (ScrollBoxDiagrammMouseWheel(w->position().toPoint(), delta, w->modifiers()))
+            return true;
+    }
+    return QObject::eventFilter(o, e);
+}
+
+bool TDiagrammSteuerung::ScrollBoxDiagrammMouseWheel(QPoint pos, int delta,
+                                                     Qt::KeyboardModifiers tasten) {
+    QScrollArea* box = m_bildschirm.ScrollBoxDiagramm;
+    if (!box->viewport()->rect().contains(pos))
+        return false;
+    const int zeilen = QApplication::wheelScrollLines();
+    if (zeilen <= 0 || delta == 0)
+        return true;
+    const bool shift = tasten & Qt::ShiftModifier;
+    const int richtung = delta > 0 ? -1 : 1;
+    const auto eineZeile = [&](bool horizontal) {
+        QScrollBar* b = horizontal ? box->horizontalScrollBar() : box->verticalScrollBar();
+        b->setValue(b->value() + richtung * b->singleStep());
+    };
+    for (int i = 0; i < zeilen; ++i) {
+        eineZeile(shift);
+        if ((tasten & Qt::AltModifier) || MausradOption == 2) {
+            const double alt = m_bildschirm.XZoom;
+            m_bildschirm.XZoom = zoomSchritt(alt, delta > 0, xF());
+            if (m_bildschirm.XZoom != alt)
+                DiagrammZoomAnpassen();
+            return true;
+        }
+        eineZeile(shift || MausradOption == 1);
+    }
+    return true;
+}
+
+void TDiagrammSteuerung::cbMausradOptionenSelect(int index) {
+    MausradOption = index;
+    m_bildschirm.pnlMausradOptionen->hide();
 }

@@ -65,6 +65,11 @@ public:
     void DiagrammZoomAnpassen();
     void DiagrammZoomPanelFabenAnpassen();
     void TimerScrollTimer();
+    // Wheel over the drawing's scroll box (position in its client area); false when the
+    // position lies outside and the event is not handled.
+    bool ScrollBoxDiagrammMouseWheel(QPoint pos, int delta, Qt::KeyboardModifiers tasten);
+    void cbMausradOptionenSelect(int index);
+    int MausradOption = 0; // 0 vertical, 1 horizontal, 2 zoom
     void AktualisiereDiagramm();
 
     // Painting into any device, as the paint box does it.
@@ -84,6 +89,9 @@ public:
 signals:
     // A new recording begins: the change counters start afresh.
     void neueAufzeichnung();
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
     void zoomWaehlen(double zoom);
