@@ -6,6 +6,7 @@
 #include "diagram/core/TDiagrammManager.h"
 #include "diagram/core/Tageszahl.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -92,7 +93,22 @@ TErgebnis GetTooltipBeiPosition(const TDiagrammManager& m, int X, int Y, const T
             e.highlightGesetzt = true;
             e.highlight = -1;
         }
-        for (const TMesspunkt& pt : r->Punkte()) {
+        // Points in ascending time up to "now" lie left to right: only the stretch within
+        // 5 pixels of X can match, and it is found by bisection.
+        const auto& punkte = r->Punkte();
+        auto von = punkte.begin();
+        auto bis = punkte.end();
+        if (r->aufsteigend() && !punkte.empty() &&
+            punkte.back().Zeitpunkt + p.verschiebung <= p.jetzt) {
+            von = std::partition_point(punkte.begin(), punkte.end(), [&](const TMesspunkt& pt) {
+                return xVon(pt.Zeitpunkt) < X - 5;
+            });
+            bis = std::partition_point(von, punkte.end(), [&](const TMesspunkt& pt) {
+                return xVon(pt.Zeitpunkt) <= X + 5;
+            });
+        }
+        for (auto it = von; it != bis; ++it) {
+            const TMesspunkt& pt = *it;
             const int x = xVon(pt.Zeitpunkt);
             if (std::abs(X - x) > 5)
                 continue;

@@ -33,6 +33,8 @@ public:
     double Max() const { return FMax; }
     double Schnitt() const { return FSchnitt; }
     const std::deque<TMesspunkt>& Punkte() const { return FPunkte; }
+    // Points in ascending time (always, unless the clock went back during the recording).
+    bool aufsteigend() const { return FAufsteigend; }
 
     // The measurement row the series was built from (table 1 = read, 2 = read-write; 0 for
     // a series loaded from a file). Values reach the series by this row.

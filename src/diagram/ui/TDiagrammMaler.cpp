@@ -11,6 +11,18 @@
 
 using namespace TDiagrammGeometrie;
 
+namespace {
+// b lies on the straight horizontal or vertical line from a to c: drawing a-c gives the
+// same pixels as a-b-c.
+bool mitteUeberfluessig(QPoint a, QPoint b, QPoint c) {
+    if (a.y() == b.y() && b.y() == c.y())
+        return (a.x() <= b.x() && b.x() <= c.x()) || (a.x() >= b.x() && b.x() >= c.x());
+    if (a.x() == b.x() && b.x() == c.x())
+        return (a.y() <= b.y() && b.y() <= c.y()) || (a.y() >= b.y() && b.y() >= c.y());
+    return false;
+}
+} // namespace
+
 int TDiagrammMaler::ZeichneFunktionsgrafen(QPainter& p, const TDiagrammManager& m,
                                            const TZeichenEinstellungen& e, int xKoordinate) {
     const double zoom = e.XZoom;
@@ -70,7 +82,10 @@ int TDiagrammMaler::ZeichneFunktionsgrafen(QPainter& p, const TDiagrammManager& 
         p.setPen(QPen(farbe, 6));
         p.drawLine(stubX, yLetzter, stubX + 4, yLetzter);
         const bool fett = i == e.letzterEingeschalteterGraph || i == e.letzterBeruehrterGraph;
-        p.setPen(QPen(farbe, fett ? e.linienFett : e.linienNormal));
+        // Cosmetic: with no transform the same pixels, but the raster engine's fast path.
+        QPen stift(farbe, fett ? e.linienFett : e.linienNormal);
+        stift.setCosmetic(true);
+        p.setPen(stift);
 
         // Consecutive points on one pixel add nothing; a stretch restarts after a point
         // left of the drawing.
@@ -92,7 +107,10 @@ int TDiagrammMaler::ZeichneFunktionsgrafen(QPainter& p, const TDiagrammManager& 
             } else if (vorher.x() < 0) {
                 ausgeben();
             }
-            if (m_linie.isEmpty() || m_linie.last() != q)
+            const qsizetype n = m_linie.size();
+            if (n >= 2 && mitteUeberfluessig(m_linie[n - 2], m_linie[n - 1], q))
+                m_linie[n - 1] = q; // a straight run is one line
+            else if (n == 0 || m_linie[n - 1] != q)
                 m_linie.append(q);
             vorher = q;
         }
