@@ -70,18 +70,18 @@ TDiagrammBildschirm::TDiagrammBildschirm(QWidget* parent)
         neuerKnopf(pnlOben, QStringLiteral("pnlAufzeichnungNeuStarten"),
                    QStringLiteral("lblAufzeichnungNeuStarten"),
                    QStringLiteral("Aufzeichnung neu starten"), QRect(1490, 6, 250, 32), knopf, 10);
-    pnlStartzeit = neuesPanel(pnlOben, QStringLiteral("pnlStartzeit"), QRect(14, 48, 330, 32),
+    pnlStartzeit = neuesPanel(pnlOben, QStringLiteral("pnlStartzeit"), QRect(14, 48, 420, 32),
                               Qt::white, QFrame::Sunken);
     neuesLabel(pnlStartzeit, QStringLiteral("lblStartzeit"), QStringLiteral("Start-Zeitpunkt:"),
-               QRect(8, 4, 130, 24), 10);
+               QRect(8, 4, 150, 24), 10);
     lblStartzeitWert = neuesLabel(pnlStartzeit, QStringLiteral("lblStartzeitWert"), QString(),
-                                  QRect(140, 4, 186, 24), 10, true);
+                                  QRect(160, 4, 254, 24), 10, true);
     pnlDauerDerAufzeichnung = neuesPanel(pnlOben, QStringLiteral("pnlDauerDerAufzeichnung"),
-                                         QRect(354, 48, 360, 32), Qt::white, QFrame::Sunken);
+                                         QRect(444, 48, 460, 32), Qt::white, QFrame::Sunken);
     neuesLabel(pnlDauerDerAufzeichnung, QStringLiteral("lblDauerDerAufzeichnung"),
-               QStringLiteral("Dauer der Aufzeichnung:"), QRect(8, 4, 180, 24), 10);
+               QStringLiteral("Dauer der Aufzeichnung:"), QRect(8, 4, 230, 24), 10);
     lblDauerWert = neuesLabel(pnlDauerDerAufzeichnung, QStringLiteral("lblDauerWert"), QString(),
-                              QRect(190, 4, 166, 24), 10, true);
+                              QRect(240, 4, 214, 24), 10, true);
     lblKurveAnklicken =
         neuesLabel(pnlOben, QStringLiteral("lblKurveAnklicken"),
                    QStringLiteral("Diagrammkurve mit dem Mauszeiger berühren oder anklicken:"),
