@@ -23,6 +23,7 @@
 
 #include "diagram/core/TDiagrammManager.h"
 #include "diagram/core/TUhr.h"
+#include "diagram/ui/TDiagrammDateien.h"
 #include "diagram/ui/TDiagrammSteuerung.h"
 #include "diagram/ui/TKurvenAuswahl.h"
 #include "diagram/ui/TLegende.h"
@@ -722,6 +723,7 @@ void TForm1::FormDestroy() {
     FDiagrammSteuerung = nullptr;
     FKurvenAuswahl = nullptr;
     FLegende = nullptr;
+    FDiagrammDateien = nullptr;
     delete FAufzeichnungsAuswahl;
     FAufzeichnungsAuswahl = nullptr;
     FDiagrammManager.reset();
@@ -779,4 +781,22 @@ void TForm1::erzeugeDiagrammTeile() {
     FDiagrammSteuerung->setInteraktion(FKurvenAuswahl, FLegende);
     connect(FVerbindungsSchritte, &TVerbindungsSchritte::tickNachStart, FLegende,
             &TLegende::AktualisiereWerteInPanelZeilen);
+
+    FDiagrammDateien =
+        new TDiagrammDateien(*FDiagramme, *FDiagrammManager, *FDiagrammSteuerung, *FLegende,
+                             *FAufzeichnungsAuswahl, *FMeldungen, *FUhr, FDiagrammSteuerung);
+    FDiagrammDateien->setTimer(FTimer.TimerPoll, FTimer.TimerAufzeichnung);
+    FDiagrammDateien->setProgrammOrdner(FProgrammOrdner);
+    FDiagrammDateien->setGeraetePraefix(
+        [this]() { return aktGerät(FVerbindung->edtSlaveNr->text(), geräteName()); });
+    FDiagrammDateien->setAutomatischeEinstellungen([this]() {
+        const TEinstellungen& e = FEinstellungen->einstellungen();
+        return QPair<QString, QString>(e.automDatenSpeicherUhrzeit, e.automDatenSpeicherInterval);
+    });
+    connect(this, &TForm1::datenSpeichernAngefordert, FDiagrammDateien,
+            &TDiagrammDateien::btnDatenSatzSpeichernClick);
+    connect(this, &TForm1::alteDatenLadenAngefordert, FDiagrammDateien,
+            &TDiagrammDateien::AlteDatenladencsv1Click);
+    connect(FTimer.TimerAutomDatenSpeicherung, &QTimer::timeout, FDiagrammDateien,
+            &TDiagrammDateien::automSpeicherungPrüfen);
 }

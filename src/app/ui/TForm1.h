@@ -20,6 +20,7 @@ class TDiagrammManager;
 class TDiagrammSteuerung;
 class TKurvenAuswahl;
 class TLegende;
+class TDiagrammDateien;
 class TUhr;
 class TBildschirm;
 class TDiagrammBildschirm;
@@ -132,6 +133,7 @@ public:
     TDiagrammSteuerung* diagrammSteuerung() const { return FDiagrammSteuerung; }
     TKurvenAuswahl* kurvenAuswahl() const { return FKurvenAuswahl; }
     TLegende* legende() const { return FLegende; }
+    TDiagrammDateien* diagrammDateien() const { return FDiagrammDateien; }
     // The clock of the series store and the diagram; tests put in their own before the
     // window is created.
     static void setUhr(const TUhr* uhr);
@@ -201,6 +203,7 @@ private:
     TDiagrammSteuerung* FDiagrammSteuerung = nullptr;
     TKurvenAuswahl* FKurvenAuswahl = nullptr;
     TLegende* FLegende = nullptr;
+    TDiagrammDateien* FDiagrammDateien = nullptr;
 
     QWidget* FClientBereich = nullptr;
     QLabel* FUeberschrift = nullptr;

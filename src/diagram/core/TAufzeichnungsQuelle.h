@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <optional>
 
 class TDiagrammManager;
 
@@ -41,6 +42,23 @@ public:
     virtual void maxTextSetzen(int tabelle, int zeile, const QString& text) = 0;
     // What the selected rows show now, in the same order.
     virtual QList<TZeilenWert> aktuelleWerte() const = 0;
+
+    // For the diagram files. Colour index of the last read row with this designation, or -1.
+    virtual int farbIndexFuer(const QString& bez) const {
+        Q_UNUSED(bez);
+        return -1;
+    }
+    // Unchecks every read row (as a click does) before a file is loaded.
+    virtual void leseZeilenAbwaehlen() {}
+    // Marks the first read row with this designation for recording (box checked without its
+    // handler, colour entry `farbIndex` when the list has it) and gives its data with the
+    // limits as the row holds them; nullopt when no read row has the designation.
+    virtual std::optional<TAufzeichnungsZeile> leseZeileUebernehmen(const QString& bez,
+                                                                    int farbIndex) {
+        Q_UNUSED(bez);
+        Q_UNUSED(farbIndex);
+        return std::nullopt;
+    }
 };
 
 namespace Velmor {

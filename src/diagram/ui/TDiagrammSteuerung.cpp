@@ -333,3 +333,7 @@ void TDiagrammSteuerung::cbMausradOptionenSelect(int index) {
     MausradOption = index;
     m_bildschirm.pnlMausradOptionen->hide();
 }
+
+bool TDiagrammSteuerung::bildschirmSichtbar() const {
+    return m_bildschirm.isVisible();
+}

@@ -45,6 +45,10 @@ public:
     void setBildschirmFaktor(std::function<double()> xF) { m_xF = std::move(xF); }
     // Shows the screen in front and hides the others (the main window switches screens).
     void setZeigen(std::function<void()> zeigen) { m_zeigen = std::move(zeigen); }
+    void zeigen() {
+        if (m_zeigen && !bildschirmSichtbar())
+            m_zeigen();
+    }
 
     // Builds and shows the screen; `neustart` runs every step although it is showing.
     // False when no row is selected for recording (the screen is then not shown).
@@ -94,6 +98,7 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
+    bool bildschirmSichtbar() const;
     void zoomWaehlen(double zoom);
     void startzeitZeigen(double startZeit);
 

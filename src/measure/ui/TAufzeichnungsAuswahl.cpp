@@ -5,6 +5,7 @@
 #include "common/core/TPollPause.h"
 #include "common/ui/Farbzahl.h"
 #include "common/ui/VelmorWidgets.h"
+#include "diagram/core/TDiagrammDatei.h"
 #include "measure/core/TCheckboxAuswahlDatei.h"
 #include "measure/ui/TMesswerteBildschirm.h"
 #include "measure/ui/TMesszeilen.h"
@@ -520,4 +521,64 @@ QList<TZeilenWert> TAufzeichnungsAuswahl::aktuelleWerte() const {
             out.append({2, i, r.istWert->text()});
     }
     return out;
+}
+
+int TAufzeichnungsAuswahl::farbIndexFuer(const QString& bez) const {
+    for (int i = int(m_zeilen.dz.size()) - 1; i >= 1; --i) {
+        const TDatenZeile& r = m_zeilen.dz[i];
+        if (r.Bez && TDiagrammDatei::bezeichnungImKopf(r.Bez->text()) == bez)
+            return r.clBox ? r.clBox->currentIndex() : -1;
+    }
+    return -1;
+}
+
+void TAufzeichnungsAuswahl::leseZeilenAbwaehlen() {
+    for (int i = 1; i < m_zeilen.dz.size(); ++i) {
+        QCheckBox* box = m_zeilen.dz[i].ChBox;
+        if (box && box->isChecked()) {
+            box->setChecked(false);
+            chBoxClick(box);
+        }
+    }
+    AnzAktiveCheckBox = 0;
+}
+
+std::optional<TAufzeichnungsZeile> TAufzeichnungsAuswahl::leseZeileUebernehmen(const QString& bez,
+                                                                               int farbIndex) {
+    for (int i = 1; i < m_zeilen.dz.size(); ++i) {
+        TDatenZeile& r = m_zeilen.dz[i];
+        if (!r.Bez || !r.Wert || TDiagrammDatei::bezeichnungImKopf(r.Bez->text()) != bez)
+            continue;
+        if (r.ChBox) {
+            const QSignalBlocker sperre(r.ChBox);
+            r.ChBox->setChecked(true);
+        }
+        r.aufzeichnen = true;
+        ++AnzAktiveCheckBox;
+        if (r.clBox && farbIndex >= 0 && farbIndex < r.clBox->count()) {
+            r.clBox->setCurrentIndex(farbIndex);
+            verfügbareFarbNrn.entfernen(farbIndex);
+        } else if (r.clBox) {
+            // The file gives no usable colour: the next free one, as a click would.
+            if (verfügbareFarbNrn.leer())
+                verfügbareFarbNrn.auffuellen(r.clBox->count());
+            const int c = verfügbareFarbNrn.kleinstes();
+            r.clBox->setCurrentIndex(std::max(c, 0));
+            verfügbareFarbNrn.entfernen(c);
+        }
+        zeigeAnzahl();
+        TAufzeichnungsZeile z{1,
+                              i,
+                              r.kennung,
+                              r.Bez->text(),
+                              r.Einh ? r.Einh->text() : QString(),
+                              r.Erläuterung ? r.Erläuterung->toolTip() : QString(),
+                              r.clBox ? farbeAlsZahl(r.clBox->currentData().value<QColor>()) : 0,
+                              r.Dualwert,
+                              r.min,
+                              r.max,
+                              r.Schnitt};
+        return z;
+    }
+    return std::nullopt;
 }

@@ -76,6 +76,10 @@ public:
     QList<TAufzeichnungsZeile> ausgewaehlteZeilen() const override;
     void maxTextSetzen(int tabelle, int zeile, const QString& text) override;
     QList<TZeilenWert> aktuelleWerte() const override;
+    int farbIndexFuer(const QString& bez) const override;
+    void leseZeilenAbwaehlen() override;
+    std::optional<TAufzeichnungsZeile> leseZeileUebernehmen(const QString& bez,
+                                                            int farbIndex) override;
 
     static QString bestätigungsText();
 

@@ -8,6 +8,7 @@
 #include "diagram/core/TDiagrammManager.h"
 #include "diagram/core/Tageszahl.h"
 #include "diagram/ui/TDiagrammBildschirm.h"
+#include "diagram/ui/TDiagrammDateien.h"
 #include "diagram/ui/TDiagrammSteuerung.h"
 #include "measure/ui/TAufzeichnungsAuswahl.h"
 #include "measure/ui/TMesszeilen.h"
@@ -184,6 +185,59 @@ private slots:
         } else {
             QCOMPARE(s.manager().reihe(0)->Punkte().size(), vorher);
         }
+    }
+
+    // Save, load back (continued with live values), load a 3-day-old file (shifted), and the
+    // automatic save at a full hour of the replaced clock.
+    void savesAndLoadsDiagramFiles() {
+        TStation s;
+        QVERIFY(s.starte());
+        s.ankreuzen(true, "T_AUSSEN");
+        s.ankreuzen(true, "T_VORLAUF");
+        QVERIFY(s.form->DiagrammeBildschirmZeigen());
+        s.uhr.weiter(30'000);
+        s.steuerung().TimerAufzeichnungTimer();
+        const QString pfad = s.ordner.filePath("01-Testpumpe, Export test.csv");
+        TDiagrammDateien& d = *s.form->diagrammDateien();
+        d.setDateiWahl([&](auto&&...) { return pfad; }, [&](auto&&...) { return pfad; });
+        d.btnDatenSatzSpeichernClick();
+        QCOMPARE(s.meldungen.meldungen.last(), QStringLiteral("Datei gespeichert: ") + pfad);
+        const std::size_t punkte = s.manager().reihe(1)->Punkte().size();
+
+        s.meldungen.antworten.enqueue(true);  // load: yes
+        s.meldungen.antworten.enqueue(false); // shift: no
+        d.AlteDatenladencsv1Click();
+        QCOMPARE(s.manager().anzahl(), 2);
+        QCOMPARE(s.manager().reihe(1)->Kennung(), QStringLiteral("T_VORLAUF"));
+        QCOMPARE(s.manager().reihe(1)->Punkte().size(), punkte);
+        QCOMPARE(s.manager().reihe(1)->Punkte().back().Wert, 45.0);
+        QVERIFY(!s.steuerung().alteDatenGeladen);
+        QVERIFY(s.form->timer().TimerPoll->isActive());
+        QCOMPARE(s.form->diagramme()->lblMesswerteImZeitlichenVerlauf->text(),
+                 QStringLiteral("        Messwerte aus einer früheren Aufzeichnung (mit aktueller "
+                                "Fortsetzung)"));
+
+        s.uhr.weiter(3 * 86'400'000LL);
+        const int fragen = int(s.meldungen.fragen.size());
+        s.meldungen.antworten.enqueue(true);
+        d.AlteDatenladencsv1Click();
+        QCOMPARE(int(s.meldungen.fragen.size()), fragen + 1); // no question about shifting
+        QVERIFY(s.steuerung().alteDatenGeladen);
+        QVERIFY(!s.form->timer().TimerPoll->isActive());
+        QCOMPARE(tageszahlInMsDiff(s.manager().FindeLetztenZeitpunkt() +
+                                       s.steuerung().ZeitKorrekturAbstand,
+                                   zuTageszahl(s.uhr.t)),
+                 6 * 60'000);
+
+        // Automatic save: "06", every 4 hours; once per hour, into the program folder.
+        d.setAutomatischeEinstellungen([]() { return QPair<QString, QString>("06", "4"); });
+        s.uhr.t = QDateTime(QDate(2026, 3, 11), QTime(10, 0, 0, 400));
+        d.automSpeicherungPrüfen();
+        s.uhr.weiter(700);
+        d.automSpeicherungPrüfen();
+        const QStringList dateien =
+            QDir(s.ordner.path()).entryList({"*Export 2026-03-11, 1000.csv"}, QDir::Files);
+        QCOMPARE(dateien.size(), 1);
     }
 
 private:
