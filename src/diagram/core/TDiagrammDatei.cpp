@@ -6,7 +6,7 @@
 #include "diagram/core/TKurvenSuche.h"
 #include "diagram/core/Tageszahl.h"
 
-#include <QSaveFile>
+#include "common/core/AtomaresSchreiben.h"
 
 namespace TDiagrammDatei {
 
@@ -119,15 +119,7 @@ TInhalt lesen(const QByteArray& bytes) {
 }
 
 bool speichern(const QString& pfad, const QByteArray& bytes, QString* fehler) {
-    QSaveFile datei(pfad);
-    // Unbuffered: a buffered QSaveFile ignores a short write in commit().
-    if (!datei.open(QIODevice::WriteOnly | QIODevice::Unbuffered) ||
-        datei.write(bytes) != bytes.size() || !datei.commit()) {
-        if (fehler)
-            *fehler = datei.errorString();
-        return false;
-    }
-    return true;
+    return Velmor::schreibeAtomar(pfad, bytes, fehler);
 }
 
 QString speicherName(const QString& geraetePraefix, const QDateTime& jetzt) {

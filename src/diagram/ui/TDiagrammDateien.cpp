@@ -2,6 +2,7 @@
 
 #include "common/core/TMeldungen.h"
 #include "common/core/TPollPause.h"
+#include "common/ui/Dateiwahl.h"
 #include "diagram/core/TAufzeichnungsQuelle.h"
 #include "diagram/core/TDiagrammDatei.h"
 #include "diagram/core/TDiagrammManager.h"
@@ -13,7 +14,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QLabel>
 
 using namespace Velmor;
@@ -31,14 +31,6 @@ TDiagrammDateien::TDiagrammDateien(TDiagrammBildschirm& bildschirm, TDiagrammMan
                                    const TUhr& uhr, QObject* parent)
     : QObject(parent), m_bildschirm(bildschirm), m_manager(manager), m_steuerung(steuerung),
       m_legende(legende), m_quelle(quelle), m_meldungen(meldungen), m_uhr(uhr) {
-    m_speichernWahl = [this](const QString& titel, const QString& vorschlag,
-                             const QString& filter) {
-        return QFileDialog::getSaveFileName(&m_bildschirm, titel,
-                                            QDir(m_programmOrdner).filePath(vorschlag), filter);
-    };
-    m_ladenWahl = [this](const QString& titel, const QString&, const QString& filter) {
-        return QFileDialog::getOpenFileName(&m_bildschirm, titel, m_programmOrdner, filter);
-    };
     connect(m_bildschirm.pnlDatenSpeichern, &TKlickPanel::clicked, this,
             &TDiagrammDateien::btnDatenSatzSpeichernClick);
     connect(m_bildschirm.pnlAlteDatenLaden, &TKlickPanel::clicked, this,
@@ -79,8 +71,11 @@ void TDiagrammDateien::btnDatenSatzSpeichernClick() {
     const QString p = praefix();
     const QString vorschlag = TDiagrammDatei::speicherName(p, m_uhr.jetzt());
     TPollPause pause(m_TimerPoll);
-    const QString pfad = m_speichernWahl(QStringLiteral("Datei Speichern unter"), vorschlag,
-                                         QStringLiteral("Diagrammdaten (*Export*.csv)"));
+    const QString pfad =
+        (m_speichernWahl ? m_speichernWahl
+                         : Velmor::speichernDialog(&m_bildschirm, m_programmOrdner))(
+            QStringLiteral("Datei Speichern unter"), vorschlag,
+            QStringLiteral("Diagrammdaten (*Export*.csv)"));
     if (!pfad.isEmpty())
         ExportNachCSV(pfad, true);
 }
@@ -109,8 +104,10 @@ void TDiagrammDateien::AlteDatenladencsv1Click() {
 }
 
 bool TDiagrammDateien::AlteDatenladen() {
-    const QString pfad = m_ladenWahl(QStringLiteral("Alten Datensatz laden"), QString(),
-                                     QStringLiteral("Diagrammdaten (*Export*.csv *Export*.CSV)"));
+    const QString pfad =
+        (m_ladenWahl ? m_ladenWahl : Velmor::ladenDialog(&m_bildschirm, m_programmOrdner))(
+            QStringLiteral("Alten Datensatz laden"), QString(),
+            QStringLiteral("Diagrammdaten (*Export*.csv *Export*.CSV)"));
     if (pfad.isEmpty())
         return false;
     // The file is read completely before the running recording is touched.

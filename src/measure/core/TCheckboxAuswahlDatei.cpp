@@ -74,19 +74,9 @@ TCheckboxAuswahl lesen(const QByteArray& bytes) {
 
 } // namespace TCheckboxAuswahlDatei
 
-#include <QSaveFile>
+#include "common/core/AtomaresSchreiben.h"
 
 bool TCheckboxAuswahlDatei::speichern(const QString& pfad, const TCheckboxAuswahl& auswahl,
                                       QString* fehler) {
-    const QByteArray bytes = schreiben(auswahl);
-    QSaveFile datei(pfad);
-    // Unbuffered: a buffered QSaveFile ignores a short write in commit() and would replace
-    // the old file with a cut-off one.
-    if (!datei.open(QIODevice::WriteOnly | QIODevice::Unbuffered) ||
-        datei.write(bytes) != bytes.size() || !datei.commit()) {
-        if (fehler)
-            *fehler = datei.errorString();
-        return false;
-    }
-    return true;
+    return Velmor::schreibeAtomar(pfad, schreiben(auswahl), fehler);
 }

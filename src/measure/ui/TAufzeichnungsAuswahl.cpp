@@ -3,6 +3,7 @@
 #include "common/core/TAppZustand.h"
 #include "common/core/TMeldungen.h"
 #include "common/core/TPollPause.h"
+#include "common/ui/Dateiwahl.h"
 #include "common/ui/Farbzahl.h"
 #include "common/ui/VelmorWidgets.h"
 #include "diagram/core/TDiagrammDatei.h"
@@ -13,7 +14,6 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
@@ -67,14 +67,6 @@ TAufzeichnungsAuswahl::TAufzeichnungsAuswahl(TMesszeilen& zeilen, TMesswerteBild
       m_meldungen(meldungen) {
     verfügbareFarbNrn.auffuellen(kFarbEintraege);
     erzeugeKopfzeile();
-    m_speichernWahl = [this](const QString& titel, const QString& vorschlag,
-                             const QString& filter) {
-        return QFileDialog::getSaveFileName(&m_bildschirm, titel,
-                                            QDir(m_programmOrdner).filePath(vorschlag), filter);
-    };
-    m_ladenWahl = [this](const QString& titel, const QString&, const QString& filter) {
-        return QFileDialog::getOpenFileName(&m_bildschirm, titel, m_programmOrdner, filter);
-    };
 }
 
 void TAufzeichnungsAuswahl::setTimer(QTimer* TimerPoll, QTimer* TimerAufzeichnung) {
@@ -365,10 +357,12 @@ void TAufzeichnungsAuswahl::pnlChBoxAuswahlSpeichernClick() {
             a.schreib.append({i, r.clBox ? r.clBox->currentIndex() : 0});
     }
     const QString praefix = geraetePraefix();
-    const QString pfad = m_speichernWahl(QStringLiteral("Checkbox-Auswahl speichern"),
-                                         TCheckboxAuswahlDatei::dateiname(praefix),
-                                         praefix + QStringLiteral("Checkbox-Auswahl*.txt (") +
-                                             praefix + QStringLiteral("Checkbox-Auswahl*.txt)"));
+    const QString pfad =
+        (m_speichernWahl ? m_speichernWahl
+                         : Velmor::speichernDialog(&m_bildschirm, m_programmOrdner))(
+            QStringLiteral("Checkbox-Auswahl speichern"), TCheckboxAuswahlDatei::dateiname(praefix),
+            praefix + QStringLiteral("Checkbox-Auswahl*.txt (") + praefix +
+                QStringLiteral("Checkbox-Auswahl*.txt)"));
     if (pfad.isEmpty())
         return;
     QString fehler;
@@ -394,9 +388,10 @@ void TAufzeichnungsAuswahl::ChBoxAuswahlWiederherstellen() {
     if (automatisch)
         pfad = QDir(m_programmOrdner).filePath(TCheckboxAuswahlDatei::dateiname(praefix));
     else
-        pfad = m_ladenWahl(QStringLiteral("Checkbox-Auswahl laden"), QString(),
-                           praefix + QStringLiteral("Checkbox-Auswahl*.txt (") + praefix +
-                               QStringLiteral("Checkbox-Auswahl*.txt)"));
+        pfad = (m_ladenWahl ? m_ladenWahl : Velmor::ladenDialog(&m_bildschirm, m_programmOrdner))(
+            QStringLiteral("Checkbox-Auswahl laden"), QString(),
+            praefix + QStringLiteral("Checkbox-Auswahl*.txt (") + praefix +
+                QStringLiteral("Checkbox-Auswahl*.txt)"));
 
     QStringList uebersprungen;
     if (!pfad.isEmpty() && QFile::exists(pfad)) {
