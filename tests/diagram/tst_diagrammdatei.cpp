@@ -84,6 +84,9 @@ private slots:
         QTest::newRow("broken number read as 0")
             << QByteArray("Zeitpunkt;A\r\nFarben;x\r\n31.01.2025, 14:00:05;zwei\r\n") << 1 << 1
             << QStringLiteral("Zeile 3, Spalte 2");
+        QTest::newRow("a thousands point is no German number")
+            << QByteArray("Zeitpunkt;A;B\r\nFarben;1;1\r\n31.01.2025, 14:00:05;1.000;-12,5\r\n")
+            << 2 << 2 << QStringLiteral("Zeile 3, Spalte 2: \"1.000\"");
         QTest::newRow("more cells than the header")
             << QByteArray("Zeitpunkt;A\r\nFarben;1\r\n31.01.2025, 14:00:05;1;2;3\r\n") << 1 << 1
             << QStringLiteral("Zeile 3: mehr Werte");

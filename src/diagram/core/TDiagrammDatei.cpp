@@ -8,6 +8,9 @@
 
 #include "common/core/AtomaresSchreiben.h"
 
+#include <cmath>
+#include <optional>
+
 namespace TDiagrammDatei {
 
 QString bezeichnungImKopf(const QString& bez) {
@@ -49,7 +52,61 @@ QByteArray schreiben(const TDiagrammManager& m,
 }
 
 namespace {
+// The export's own form "dd.mm.yyyy, hh:nn:ss", read without the general parser.
+QDateTime schnellerZeitpunkt(QStringView t) {
+    if (t.size() != 20 || t[2] != u'.' || t[5] != u'.' || t[10] != u',' || t[11] != u' ' ||
+        t[14] != u':' || t[17] != u':')
+        return {};
+    const auto zahl = [&](int von, int n) {
+        int v = 0;
+        for (int i = von; i < von + n; ++i) {
+            if (!t[i].isDigit())
+                return -1;
+            v = v * 10 + t[i].digitValue();
+        }
+        return v;
+    };
+    const QDate d(zahl(6, 4), zahl(3, 2), zahl(0, 2));
+    const QTime z(zahl(12, 2), zahl(15, 2), zahl(18, 2));
+    if (!d.isValid() || !z.isValid())
+        return {};
+    return QDateTime(d, z);
+}
+
+// A German number; the common case ("-12,5": sign, at most 15 digits, one comma) is read
+// exactly as digits / 10^n without QLocale.
+std::optional<double> zahl(QStringView text) {
+    qint64 ziffern = 0;
+    int anzahl = 0, nachKomma = -1;
+    bool minus = false, einfach = !text.isEmpty();
+    for (qsizetype i = 0; i < text.size() && einfach; ++i) {
+        const QChar c = text[i];
+        if (c.isDigit() && anzahl < 15) {
+            ziffern = ziffern * 10 + c.digitValue();
+            ++anzahl;
+            if (nachKomma >= 0)
+                ++nachKomma;
+        } else if (c == u',' && nachKomma < 0 && anzahl > 0) {
+            nachKomma = 0;
+        } else if (c == u'-' && i == 0) {
+            minus = true;
+        } else {
+            einfach = false;
+        }
+    }
+    if (einfach && anzahl > 0 && nachKomma != 0) {
+        static constexpr double kZehner[] = {1,   1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                             1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+        const double v = double(ziffern) / kZehner[std::max(nachKomma, 0)];
+        return minus ? -v : v;
+    }
+    return Velmor::deutscheZahl(text.toString());
+}
+
 QDateTime zeitpunkt(const QString& text) {
+    const QDateTime schnell = schnellerZeitpunkt(QStringView(text).trimmed());
+    if (schnell.isValid())
+        return schnell;
     static const QStringList formen{
         QStringLiteral("dd.MM.yyyy, hh:mm:ss"), QStringLiteral("dd.MM.yyyy hh:mm:ss"),
         QStringLiteral("dd.MM.yyyy, hh:mm"),    QStringLiteral("dd.MM.yyyy hh:mm"),
@@ -88,13 +145,13 @@ TInhalt lesen(const QByteArray& bytes) {
     for (qsizetype z = 2; z < zeilen.size(); ++z) {
         if (zeilen[z].trimmed().isEmpty())
             continue;
-        const QStringList zellen = zeilen[z].split(QLatin1Char(';'));
-        const QDateTime d = zeitpunkt(zellen[0]);
+        const QList<QStringView> zellen = QStringView(zeilen[z]).split(QLatin1Char(';'));
+        const QDateTime d = zeitpunkt(zellen[0].toString());
         if (!d.isValid()) {
             inhalt.hinweise.append(
                 QStringLiteral("Zeile %1: Zeitpunkt \"%2\" nicht lesbar, Zeile übersprungen")
                     .arg(z + 1)
-                    .arg(zellen[0].left(40)));
+                    .arg(zellen[0].left(40).toString()));
             continue;
         }
         const double t = Velmor::zuTageszahl(d);
@@ -105,13 +162,13 @@ TInhalt lesen(const QByteArray& bytes) {
         for (qsizetype k = 1; k < zellen.size() && k <= inhalt.reihen.size(); ++k) {
             if (zellen[k].trimmed().isEmpty())
                 continue;
-            const std::optional<double> v = Velmor::deutscheZahl(zellen[k]);
+            const std::optional<double> v = zahl(zellen[k].trimmed());
             if (!v)
                 inhalt.hinweise.append(
                     QStringLiteral("Zeile %1, Spalte %2: \"%3\" ist keine Zahl, als 0 gelesen")
                         .arg(z + 1)
                         .arg(k + 1)
-                        .arg(zellen[k].left(40)));
+                        .arg(zellen[k].left(40).toString()));
             inhalt.reihen[k - 1].punkte.append({t, v.value_or(0.0)});
         }
     }
