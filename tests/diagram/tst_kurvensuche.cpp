@@ -177,6 +177,8 @@ private slots:
         QCOMPARE(TLegendenGeometrie::links(1800, 540, 2880, 2880), 1140);
         QCOMPARE(TLegendenGeometrie::links(1800, 540, 2880, 1500), 100);
         QCOMPARE(TLegendenGeometrie::links(1800, 540, 2880, -50000), 100);
+        QCOMPARE(TLegendenGeometrie::links(1800, 540, 1882, 2880),
+                 1140); // never right of the strip
     }
 };
 

@@ -31,7 +31,9 @@ int zeilenTop(const TMasse& m, int p, int n, int auswahlHoehe) {
 
 int links(int auswahlLeft, int fensterBreite, int zeichnungsBreite, int xKoordinate) {
     int l = auswahlLeft - fensterBreite - 120;
-    l -= zeichnungsBreite - xKoordinate;
+    // A first point beyond the drawing's width (set before a zoom narrowed it) must not push
+    // the window off the screen to the right.
+    l -= std::max(0, zeichnungsBreite - xKoordinate);
     return std::max(l, 100);
 }
 
