@@ -288,14 +288,14 @@ bool TLegende::eventFilter(QObject* o, QEvent* e) {
     QWidget* fenster = m_bildschirm.pnlEditZeilen;
     // Dragging by the window's background or its header.
     if (o == fenster || o == editRahmenHinweis1) {
-        auto* me = static_cast<QMouseEvent*>(e);
-        if (e->type() == QEvent::MouseButtonPress && me->button() == Qt::LeftButton) {
+        const auto maus = [e]() { return static_cast<QMouseEvent*>(e); };
+        if (e->type() == QEvent::MouseButtonPress && maus()->button() == Qt::LeftButton) {
             m_ziehen = true;
-            m_ziehStart = me->globalPosition().toPoint() - fenster->pos();
+            m_ziehStart = maus()->globalPosition().toPoint() - fenster->pos();
             return true;
         }
         if (e->type() == QEvent::MouseMove && m_ziehen) {
-            fenster->move(me->globalPosition().toPoint() - m_ziehStart);
+            fenster->move(maus()->globalPosition().toPoint() - m_ziehStart);
             return true;
         }
         if (e->type() == QEvent::MouseButtonRelease)
