@@ -34,7 +34,16 @@
 #include "settings/ui/TGeraeteVerwaltung.h"
 #include "settings/ui/TfrmExtrasFenster.h"
 
+#include "diagram/core/TDiagrammManager.h"
+#include "diagram/core/TUhr.h"
+#include "diagram/ui/TDiagrammDateien.h"
+#include "diagram/ui/TDiagrammSteuerung.h"
+#include "diagram/ui/TKurvenAuswahl.h"
+#include "diagram/ui/TLegende.h"
+#include "measure/ui/TAufzeichnungsAuswahl.h"
+#include "settings/core/TGeraete.h"
 #include <QApplication>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -303,12 +312,11 @@ void TForm1::FormCreate() {
     }
 
     // 23.-26. Diagram manager and its controls; counter lists; recording notice.
-    //         [diagram plugs in here]
+    erzeugeDiagrammTeile();
     FDiagramme->pnlHinweisAufzeichnungRahmen->hide();
     FDiagramme->pnlHinweisAufzeichnungRahmen->lower();
 
-    // 27. The diagram's scroll timer.
-    FTimer.TimerScroll = neuerTimer(this, "TimerScroll", 50, false);
+    // 27. The diagram's scroll timer: created with the diagram parts (step 23).
 
     // 28. The first pass reads under the wait message.
     FZustand.modBusWarteMeldung = true;
@@ -510,8 +518,9 @@ bool TForm1::MesswerteBildschirm_Zeigen() {
         fehlermeldung();
         return false;
     }
-    // [recording selection: restore once; diagram files: not while old data are shown]
-    FTimer.TimerPoll->start();
+    FAufzeichnungsAuswahl->beimZeigenDesBildschirms();
+    if (!FDiagrammSteuerung->alteDatenGeladen)
+        FTimer.TimerPoll->start();
     zeigeBildschirm(FMesswerte, QStringLiteral("Mess- und Steuerwerte"));
     return true;
 }
@@ -526,8 +535,9 @@ bool TForm1::DiagrammeBildschirmZeigen() {
     if (FZustand.GeräteVerändert)
         emit geraeteAenderungenNachfragen();
     FDiagramme->geräteLabel()->setText(QStringLiteral("(") + geräteName() + QStringLiteral(")"));
-    // [diagram: build the drawing, start scroll and recording timers]
-    zeigeBildschirm(FDiagramme, QStringLiteral("Diagramm"));
+    if (!FDiagrammSteuerung->DiagrammeBildschirmZeigen())
+        return false;
+    FDiagrammSteuerung->AddMesswerteZuDiagrammen();
     return true;
 }
 
@@ -730,7 +740,9 @@ void TForm1::FormDestroy() {
     if (FPollSteuerung)
         FPollSteuerung->warteAufEnde();
 
-    // 9. Recording and diagram manager. [diagram plugs in here]
+    // 9. Recording and diagram manager.
+    if (FDiagrammManager)
+        FDiagrammManager->StopAufzeichnung();
 
     // 10. Close the client; a failure does not stop the shutdown. Its users go first.
     delete FVerbindungsSchritte;
@@ -749,7 +761,16 @@ void TForm1::FormDestroy() {
         FClient.reset();
     }
 
-    // 11.-13. Paint handlers, rows, catalogue tables. [diagram plugs in here]
+    // 11.-13. Paint handlers, rows, catalogue tables.
+    FDiagramme->PaintBoxDiagramm->maler = nullptr;
+    delete FDiagrammSteuerung; // with the strip and the legend
+    FDiagrammSteuerung = nullptr;
+    FKurvenAuswahl = nullptr;
+    FLegende = nullptr;
+    FDiagrammDateien = nullptr;
+    delete FAufzeichnungsAuswahl;
+    FAufzeichnungsAuswahl = nullptr;
+    FDiagrammManager.reset();
     delete FMesszeilen;
     FMesszeilen = nullptr;
     FKatalog = TKatalog{};
@@ -927,4 +948,69 @@ void TForm1::TimerUhrzeitTimer() {
     for (const char* n : {"lblUhrzeit1", "lblUhrzeit3", "lblUhrzeit4"})
         if (auto* l = FClientBereich->findChild<QLabel*>(QLatin1String(n)))
             l->setText(zeit);
+}
+
+namespace {
+const TUhr* gTestUhr = nullptr;
+} // namespace
+
+void TForm1::setUhr(const TUhr* uhr) {
+    gTestUhr = uhr;
+}
+
+// Recording selection on the measurement screen, the series store and the diagram screen.
+void TForm1::erzeugeDiagrammTeile() {
+    FSystemUhr = std::make_unique<TUhr>();
+    FUhr = gTestUhr ? gTestUhr : FSystemUhr.get();
+    FDiagrammManager = std::make_unique<TDiagrammManager>(*FUhr, FZustand.FAppClosing);
+
+    FAufzeichnungsAuswahl =
+        new TAufzeichnungsAuswahl(*FMesszeilen, *FMesswerte, FZustand, *FMeldungen, this);
+    FAufzeichnungsAuswahl->setTimer(FTimer.TimerPoll, FTimer.TimerAufzeichnung);
+    FAufzeichnungsAuswahl->setProgrammOrdner(FProgrammOrdner);
+    FAufzeichnungsAuswahl->setGeraetePraefix(
+        [this]() { return aktGerät(FVerbindung->edtSlaveNr->text(), geräteName()); });
+    connect(FMesszeilen, &TMesszeilen::zeilenAufgebaut, FAufzeichnungsAuswahl,
+            &TAufzeichnungsAuswahl::zeilenAngelegt);
+
+    FDiagrammSteuerung = new TDiagrammSteuerung(
+        *FDiagramme, *FDiagrammManager, *FAufzeichnungsAuswahl, FZustand, *FMeldungen, *FUhr, this);
+    FTimer.TimerScroll = neuerTimer(this, "TimerScroll", 50, false);
+    FDiagrammSteuerung->setTimer({FTimer.TimerPoll, FTimer.TimerAufzeichnung,
+                                  FTimer.TimerDiagrammHinweis, FTimer.TimerScroll});
+    FDiagrammSteuerung->setBildschirmFaktor([this]() { return FSkalierung.xF; });
+    FDiagrammSteuerung->setZeigen(
+        [this]() { zeigeBildschirm(FDiagramme, QStringLiteral("Diagramm")); });
+    connect(FAufzeichnungsAuswahl, &TAufzeichnungsAuswahl::auswahlGeaendert, FDiagrammSteuerung,
+            &TDiagrammSteuerung::auswahlGeaendert);
+    connect(FVerbindungsSchritte, &TVerbindungsSchritte::tabellenGelesen, FDiagrammSteuerung,
+            &TDiagrammSteuerung::dauerAktualisieren);
+
+    FKurvenAuswahl = new TKurvenAuswahl(*FDiagramme, *FDiagrammManager, *FDiagrammSteuerung,
+                                        FZustand, FMausGeschwindigkeit, FDiagrammSteuerung);
+    FKurvenAuswahl->setTimerMausBewegung(FTimer.TimerMausBewegung);
+    FLegende = new TLegende(*FDiagramme, *FDiagrammManager, *FDiagrammSteuerung, *FKurvenAuswahl,
+                            FDiagrammSteuerung);
+    FLegende->setBildschirmFaktor([this]() { return FSkalierung.xF; });
+    FDiagrammSteuerung->setInteraktion(FKurvenAuswahl, FLegende);
+    connect(FVerbindungsSchritte, &TVerbindungsSchritte::tickNachStart, FLegende,
+            &TLegende::AktualisiereWerteInPanelZeilen);
+
+    FDiagrammDateien =
+        new TDiagrammDateien(*FDiagramme, *FDiagrammManager, *FDiagrammSteuerung, *FLegende,
+                             *FAufzeichnungsAuswahl, *FMeldungen, *FUhr, FDiagrammSteuerung);
+    FDiagrammDateien->setTimer(FTimer.TimerPoll, FTimer.TimerAufzeichnung);
+    FDiagrammDateien->setProgrammOrdner(FProgrammOrdner);
+    FDiagrammDateien->setGeraetePraefix(
+        [this]() { return aktGerät(FVerbindung->edtSlaveNr->text(), geräteName()); });
+    FDiagrammDateien->setAutomatischeEinstellungen([this]() {
+        const TEinstellungen& e = FEinstellungen->einstellungen();
+        return QPair<QString, QString>(e.automDatenSpeicherUhrzeit, e.automDatenSpeicherInterval);
+    });
+    connect(this, &TForm1::datenSpeichernAngefordert, FDiagrammDateien,
+            &TDiagrammDateien::btnDatenSatzSpeichernClick);
+    connect(this, &TForm1::alteDatenLadenAngefordert, FDiagrammDateien,
+            &TDiagrammDateien::AlteDatenladencsv1Click);
+    connect(FTimer.TimerAutomDatenSpeicherung, &QTimer::timeout, FDiagrammDateien,
+            &TDiagrammDateien::automSpeicherungPrüfen);
 }

@@ -22,7 +22,14 @@ class TMeldungsWarteschlange;
 class TSmsVersand;
 class TSollwertAdapter;
 class QTimer;
+class TAufzeichnungsAuswahl;
 class TAuftragsBildschirm;
+class TDiagrammManager;
+class TDiagrammSteuerung;
+class TKurvenAuswahl;
+class TLegende;
+class TDiagrammDateien;
+class TUhr;
 class TBildschirm;
 class TDiagrammBildschirm;
 class TDirektsteuerungBildschirm;
@@ -151,6 +158,17 @@ public:
     QString aktGerätPräfix() const;
     void TimerUhrzeitTimer();
 
+    // Recording selection, series store and the diagram screen's work.
+    TAufzeichnungsAuswahl* aufzeichnungsAuswahl() const { return FAufzeichnungsAuswahl; }
+    TDiagrammManager* diagrammManager() const { return FDiagrammManager.get(); }
+    TDiagrammSteuerung* diagrammSteuerung() const { return FDiagrammSteuerung; }
+    TKurvenAuswahl* kurvenAuswahl() const { return FKurvenAuswahl; }
+    TLegende* legende() const { return FLegende; }
+    TDiagrammDateien* diagrammDateien() const { return FDiagrammDateien; }
+    // The clock of the series store and the diagram; tests put in their own before the
+    // window is created.
+    static void setUhr(const TUhr* uhr);
+
     void FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
     void FormKeyPress(int key);
     // Shutdown; runs from the destructor, once.
@@ -190,6 +208,7 @@ private:
     void erzeugeGeraeteTeile();
     void erzeugeAlarmTeile();
     void erzeugeAuftragsTeile();
+    void erzeugeDiagrammTeile();
     void automatischLadenUndVerbinden();
     QString geräteName() const;
 
@@ -223,6 +242,14 @@ private:
     TAuftragsSteuerung* FAuftragsSteuerung = nullptr;
     std::unique_ptr<TSollwertAdapter> FSollwertAdapter;
     TAuftragsListe* FAuftragsListe = nullptr;
+    std::unique_ptr<TUhr> FSystemUhr;
+    const TUhr* FUhr = nullptr;
+    std::unique_ptr<TDiagrammManager> FDiagrammManager;
+    TAufzeichnungsAuswahl* FAufzeichnungsAuswahl = nullptr;
+    TDiagrammSteuerung* FDiagrammSteuerung = nullptr;
+    TKurvenAuswahl* FKurvenAuswahl = nullptr;
+    TLegende* FLegende = nullptr;
+    TDiagrammDateien* FDiagrammDateien = nullptr;
 
     QWidget* FClientBereich = nullptr;
     QLabel* FUeberschrift = nullptr;

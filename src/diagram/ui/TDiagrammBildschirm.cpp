@@ -1,7 +1,11 @@
 #include "diagram/ui/TDiagrammBildschirm.h"
 
+#include "diagram/core/TDiagrammGeometrie.h"
+
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -66,14 +70,18 @@ TDiagrammBildschirm::TDiagrammBildschirm(QWidget* parent)
         neuerKnopf(pnlOben, QStringLiteral("pnlAufzeichnungNeuStarten"),
                    QStringLiteral("lblAufzeichnungNeuStarten"),
                    QStringLiteral("Aufzeichnung neu starten"), QRect(1490, 6, 250, 32), knopf, 10);
-    pnlStartzeit = neuesPanel(pnlOben, QStringLiteral("pnlStartzeit"), QRect(14, 48, 330, 32),
+    pnlStartzeit = neuesPanel(pnlOben, QStringLiteral("pnlStartzeit"), QRect(14, 48, 420, 32),
                               Qt::white, QFrame::Sunken);
     neuesLabel(pnlStartzeit, QStringLiteral("lblStartzeit"), QStringLiteral("Start-Zeitpunkt:"),
                QRect(8, 4, 150, 24), 10);
+    lblStartzeitWert = neuesLabel(pnlStartzeit, QStringLiteral("lblStartzeitWert"), QString(),
+                                  QRect(160, 4, 254, 24), 10, true);
     pnlDauerDerAufzeichnung = neuesPanel(pnlOben, QStringLiteral("pnlDauerDerAufzeichnung"),
-                                         QRect(354, 48, 360, 32), Qt::white, QFrame::Sunken);
+                                         QRect(444, 48, 460, 32), Qt::white, QFrame::Sunken);
     neuesLabel(pnlDauerDerAufzeichnung, QStringLiteral("lblDauerDerAufzeichnung"),
-               QStringLiteral("Dauer der Aufzeichnung:"), QRect(8, 4, 200, 24), 10);
+               QStringLiteral("Dauer der Aufzeichnung:"), QRect(8, 4, 230, 24), 10);
+    lblDauerWert = neuesLabel(pnlDauerDerAufzeichnung, QStringLiteral("lblDauerWert"), QString(),
+                              QRect(240, 4, 214, 24), 10, true);
     lblKurveAnklicken =
         neuesLabel(pnlOben, QStringLiteral("lblKurveAnklicken"),
                    QStringLiteral("Diagrammkurve mit dem Mauszeiger berühren oder anklicken:"),
@@ -84,14 +92,23 @@ TDiagrammBildschirm::TDiagrammBildschirm(QWidget* parent)
                                   QRect(8, 4, 504, 28), 10);
     pnlMausUhrZeit = neuesPanel(pnlOben, QStringLiteral("pnlMausUhrZeit"), QRect(1070, 96, 200, 36),
                                 Qt::white, QFrame::Sunken);
+    lblMausUhrZeit = neuesLabel(pnlMausUhrZeit, QStringLiteral("lblMausUhrZeit"), QString(),
+                                QRect(8, 4, 184, 28), 10);
     pnlMausMesswert = neuesPanel(pnlOben, QStringLiteral("pnlMausMesswert"),
                                  QRect(1280, 96, 200, 36), Qt::white, QFrame::Sunken);
-    neuesLabel(pnlOben, QStringLiteral("lblDurchschnitt"), QStringLiteral("Ø ="),
-               QRect(1494, 100, 40, 28), 10);
+    lblMausMesswert = neuesLabel(pnlMausMesswert, QStringLiteral("lblMausMesswert"), QString(),
+                                 QRect(8, 4, 184, 28), 10);
+    lblDurchschnitt = neuesLabel(pnlOben, QStringLiteral("lblDurchschnitt"), QStringLiteral("Ø = "),
+                                 QRect(1494, 100, 190, 28), 10);
+    lblAlleKreuze =
+        neuesLabel(pnlOben, QStringLiteral("lblAlleKreuze"), QStringLiteral("Alle\r\nverbergen"),
+                   QRect(breite - 150, 92, 86, 44), 9);
+    lblAlleKreuze->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     pnlAlleKreuze =
-        neuerKnopf(pnlOben, QStringLiteral("pnlAlleKreuze"), QStringLiteral("lblAlleKreuze"),
-                   QStringLiteral("X"), QRect(breite - 60, 96, 40, 36), knopf, 11);
-    lblAlleKreuze = pnlAlleKreuze->findChild<QLabel*>(QStringLiteral("lblAlleKreuze"));
+        neuerKnopf(pnlOben, QStringLiteral("pnlAlleKreuze"), QStringLiteral("lblAlleKreuzeZeichen"),
+                   QStringLiteral("☐"), QRect(breite - 60, 96, 40, 36), knopf, 14);
+    lblAlleKreuzeZeichen =
+        pnlAlleKreuze->findChild<QLabel*>(QStringLiteral("lblAlleKreuzeZeichen"));
 
     // Middle: the drawing and the selection strip.
     pnlMitte = neuesPanel(this, QStringLiteral("pnlMitte"), QRect(x0, 216, breite, 660), grau,
@@ -99,7 +116,7 @@ TDiagrammBildschirm::TDiagrammBildschirm(QWidget* parent)
     ScrollBoxDiagramm = new QScrollArea(pnlMitte);
     ScrollBoxDiagramm->setObjectName(QStringLiteral("ScrollBoxDiagramm"));
     ScrollBoxDiagramm->setGeometry(6, 6, breite - 110, 648);
-    PaintBoxDiagramm = new TPaintBox;
+    PaintBoxDiagramm = new TDiagrammFlaeche;
     PaintBoxDiagramm->setObjectName(QStringLiteral("PaintBoxDiagramm"));
     PaintBoxDiagramm->setGeometry(0, 0, 2880, 530);
     setzeHintergrund(PaintBoxDiagramm, Qt::white);
@@ -120,6 +137,10 @@ TDiagrammBildschirm::TDiagrammBildschirm(QWidget* parent)
     pnlHinweisAufzeichnungRahmen =
         neuesPanel(pnlMitte, QStringLiteral("pnlHinweisAufzeichnungRahmen"),
                    QRect(500, 240, 700, 140), QColor(255, 255, 200));
+    lblHinweisAufzeichnung =
+        neuesLabel(pnlHinweisAufzeichnungRahmen, QStringLiteral("lblHinweisAufzeichnung"),
+                   QString(), QRect(20, 20, 660, 100), 14, true);
+    lblHinweisAufzeichnung->setAlignment(Qt::AlignCenter);
     pnlHinweisAufzeichnungRahmen->hide();
 
     // Bottom: change counters (left) and the settings panel with the zoom buttons.
@@ -165,7 +186,7 @@ TDiagrammBildschirm::TDiagrammBildschirm(QWidget* parent)
 
 void TDiagrammBildschirm::zoomPerTaste(bool vergroessern) {
     const double alt = XZoom;
-    XZoom = vergroessern ? XZoom * 1.1 : XZoom / 1.1;
+    XZoom = TDiagrammGeometrie::zoomSchritt(XZoom, vergroessern, xF);
     if (XZoom != alt)
         DiagrammZoomAnpassen();
 }
@@ -205,4 +226,22 @@ bool TDiagrammBildschirm::tasteGedrueckt(int key, Qt::KeyboardModifiers modifier
         benutzt = true;
     }
     return benutzt;
+}
+
+void TDiagrammFlaeche::paintEvent(QPaintEvent* e) {
+    if (!maler)
+        return;
+    QPainter p(this);
+    p.setClipRect(e->rect());
+    maler(p, e->rect());
+}
+
+void TDiagrammBildschirm::showEvent(QShowEvent* e) {
+    TBildschirm::showEvent(e);
+    emit gezeigt();
+}
+
+void TDiagrammBildschirm::hideEvent(QHideEvent* e) {
+    TBildschirm::hideEvent(e);
+    emit verborgen();
 }

@@ -2,9 +2,22 @@
 
 #include "common/ui/TBildschirm.h"
 
+#include <functional>
+
 class QComboBox;
 class QLineEdit;
 class QScrollArea;
+
+// The surface the diagram is painted on; the painting itself is handed in.
+class TDiagrammFlaeche : public TPaintBox {
+    Q_OBJECT
+public:
+    using TPaintBox::TPaintBox;
+    std::function<void(QPainter&, const QRect&)> maler;
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+};
 
 // The diagram screen: top panel with settings and the touched-curve fields, the drawing in
 // its scroll box with the selection strip, the bottom panel with counters and zoom buttons,
@@ -17,12 +30,13 @@ public:
 
     explicit TDiagrammBildschirm(QWidget* parent = nullptr);
 
-    // Horizontal zoom of the drawing.
+    // Horizontal zoom of the drawing, and the screen-width factor (screen width / 1920).
     double XZoom = 1.0;
+    double xF = 1.0;
     // Left edge of the legend window when it was last hidden.
     int pnlEditZeilenLetzteLeft = 100;
 
-    // Alt + arrow left / right: zoom in / out by 1.1 (no limits, unlike the wheel).
+    // Alt + arrow left / right: zoom in / out by 1.1, within the wheel's limits.
     void zoomPerTaste(bool vergroessern);
     // Arrow left / right without Alt: scroll the drawing by 200 pixels.
     void scrollePerTaste(int dx);
@@ -39,23 +53,30 @@ public:
     TKlickPanel* pnlAlteDatenLaden;
     TKlickPanel* pnlAufzeichnungNeuStarten;
     QFrame* pnlStartzeit;
+    QLabel* lblStartzeitWert;
     QFrame* pnlDauerDerAufzeichnung;
+    QLabel* lblDauerWert;
     QFrame* pnlMausBezeichnung;
     QLabel* lblBezeichnungen;
     QFrame* pnlMausUhrZeit;
+    QLabel* lblMausUhrZeit;
     QFrame* pnlMausMesswert;
+    QLabel* lblMausMesswert;
+    QLabel* lblDurchschnitt;
     TKlickPanel* pnlAlleKreuze;
+    QLabel* lblAlleKreuzeZeichen; // "☐" or "☑" on the toggle
     QLabel* lblAlleKreuze;
     QLabel* lblKurveAnklicken;
 
     QFrame* pnlMitte;
     QScrollArea* ScrollBoxDiagramm;
-    TPaintBox* PaintBoxDiagramm;
+    TDiagrammFlaeche* PaintBoxDiagramm;
     QFrame* PnlAuswahl;
     TPaintBox* PaintBoxAuswahl;
     QLineEdit* edtMax;
     QLineEdit* edtMin;
     QFrame* pnlHinweisAufzeichnungRahmen;
+    QLabel* lblHinweisAufzeichnung;
 
     QFrame* pnlUnten;
     TKlickPanel* pnlZoomWeit;
@@ -69,4 +90,11 @@ public:
 
 signals:
     void zoomGeaendert(double XZoom);
+    // The screen became visible or was hidden (samplers that serve only this screen).
+    void gezeigt();
+    void verborgen();
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
 };

@@ -175,6 +175,7 @@ void TMesszeilen::aufbauen(std::shared_ptr<const TAbfragePlan> plan) {
     ErzeugeMesswertePanels();
     ErzeugeDynamischeZeilen();
     LadeDatenAusExcel();
+    emit zeilenAufgebaut();
 }
 
 void TMesszeilen::ErzeugeMesswertePanels() {

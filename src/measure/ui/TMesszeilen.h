@@ -140,6 +140,8 @@ signals:
     void istWertGelesen(int zeilenNr, const QString& text);
     // Progress texts for the status bar.
     void statusLeiste(const QString& text);
+    // A catalogue's rows are built and filled (the recording selection hooks in here).
+    void zeilenAufgebaut();
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;

@@ -7,6 +7,7 @@
 #include "common/ui/TVerbindungsBildschirm.h"
 #include "diagram/ui/TDiagrammBildschirm.h"
 #include "measure/ui/TMesswerteBildschirm.h"
+#include "measure/ui/TAufzeichnungsAuswahl.h"
 #include "quickbuttons/ui/TDirektsteuerungBildschirm.h"
 
 #include <QCheckBox>
@@ -161,6 +162,8 @@ void TestTForm1::verweigertOhneDreiSchritte() {
     FForm->zustand().excelGelesen = excel;
     FForm->zustand().Verbunden = verbunden;
     FForm->zustand().lesenGestartet = gelesen;
+    // The diagram also needs a row chosen for recording.
+    FForm->aufzeichnungsAuswahl()->AnzAktiveCheckBox = 1;
     const bool erlaubt = excel && verbunden && gelesen;
 
     if (perLeiste) {
@@ -199,22 +202,25 @@ void TestTForm1::altLinksDreimalZoomt() {
     QVERIFY(QTest::qWaitForWindowActive(FForm));
     TAppZustand& z = FForm->zustand();
     z.excelGelesen = z.Verbunden = z.lesenGestartet = true;
+    FForm->aufzeichnungsAuswahl()->AnzAktiveCheckBox = 1;
     QVERIFY(FForm->DiagrammeBildschirmZeigen());
     FForm->timer().TimerPoll->start();
     QSignalSpy angepasst(FForm->diagramme(), &TDiagrammBildschirm::zoomGeaendert);
+    // Opening selects "Mittel", which depends on the screen width.
+    const double z0 = FForm->diagramme()->XZoom;
 
     for (int i = 0; i < 3; ++i)
         taste(Qt::Key_Left, Qt::AltModifier);
-    QVERIFY(qFuzzyCompare(FForm->diagramme()->XZoom, 1.331));
+    QVERIFY(qFuzzyCompare(FForm->diagramme()->XZoom, z0 * 1.331));
     QCOMPARE(angepasst.size(), 3);
     // The key handler pauses the poll timer only while it runs.
     QVERIFY(FForm->timer().TimerPoll->isActive());
 
     taste(Qt::Key_Right, Qt::AltModifier);
-    QVERIFY(qFuzzyCompare(FForm->diagramme()->XZoom, 1.21));
+    QVERIFY(qFuzzyCompare(FForm->diagramme()->XZoom, z0 * 1.21));
     // Without Alt the arrows scroll instead of zooming.
     taste(Qt::Key_Left);
-    QVERIFY(qFuzzyCompare(FForm->diagramme()->XZoom, 1.21));
+    QVERIFY(qFuzzyCompare(FForm->diagramme()->XZoom, z0 * 1.21));
 }
 
 void TestTForm1::escapeSchliesstLangenHinweis() {

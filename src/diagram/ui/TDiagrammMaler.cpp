@@ -1,0 +1,138 @@
+#include "diagram/ui/TDiagrammMaler.h"
+
+#include "common/core/Rundung.h"
+#include "common/ui/Farbzahl.h"
+#include "diagram/core/TDiagrammGeometrie.h"
+#include "diagram/core/TDiagrammManager.h"
+
+#include <QPainter>
+
+#include <cmath>
+
+using namespace TDiagrammGeometrie;
+
+namespace {
+// b lies on the straight horizontal or vertical line from a to c: drawing a-c gives the
+// same pixels as a-b-c.
+bool mitteUeberfluessig(QPoint a, QPoint b, QPoint c) {
+    if (a.y() == b.y() && b.y() == c.y())
+        return (a.x() <= b.x() && b.x() <= c.x()) || (a.x() >= b.x() && b.x() >= c.x());
+    if (a.x() == b.x() && b.x() == c.x())
+        return (a.y() <= b.y() && b.y() <= c.y()) || (a.y() >= b.y() && b.y() >= c.y());
+    return false;
+}
+} // namespace
+
+int TDiagrammMaler::ZeichneFunktionsgrafen(QPainter& p, const TDiagrammManager& m,
+                                           const TZeichenEinstellungen& e, int xKoordinate) {
+    const double zoom = e.XZoom;
+    const double verschiebung =
+        (e.zeitenVerschieben || e.alteDatenGeladen) ? e.ZeitKorrekturAbstand : 0.0;
+    const auto xVon = [&](double t) {
+        return BerechneXKoordinate(t + verschiebung, e.jetzt, zoom);
+    };
+
+    p.fillRect(QRect(0, 0, e.breite, p.device()->height()), Qt::white);
+    const int xJetzt = BerechneXKoordinate(e.jetzt, e.jetzt, zoom);
+    const int achsenX = e.alteDatenGeladen ? e.breite - 5 : xJetzt;
+    const int xEnde = e.alteDatenGeladen ? e.breite : xJetzt;
+
+    // Value axis with arrow head, ticks and the top mark.
+    p.setPen(QPen(Qt::black, 3));
+    p.drawLine(achsenX, kYUnten, achsenX, 5);
+    p.drawLine(achsenX, 5, achsenX - 4, 13);
+    p.drawLine(achsenX, 5, achsenX + 4, 13);
+    p.setPen(QPen(Qt::black, 1));
+    for (int i = 0; i <= 10; ++i) {
+        const int y = 500 - int(Velmor::rundeGerade(i * 47.5));
+        p.drawLine(achsenX - 6, y, achsenX, y);
+    }
+    p.setPen(QPen(Qt::black, 3));
+    p.drawLine(achsenX - 8, 25, achsenX, 25);
+    p.setPen(QPen(Qt::black, 2));
+    p.drawLine(0, kAchseY, xEnde, kAchseY);
+
+    // Hour grid, following the newest sample.
+    QFont f = p.font();
+    f.setPointSize(10);
+    p.setFont(f);
+    p.setPen(QPen(QColor(0x80, 0x80, 0x80), 1));
+    p.setBackground(Qt::white);
+    p.setBackgroundMode(Qt::OpaqueMode);
+    const double neueste = m.letztenZeitpunkt();
+    for (int i = 0; i <= 24; ++i) {
+        const int x = xVon(neueste - i / 24.0);
+        p.drawLine(x, 0, x, kAchseY);
+        if (i > 0)
+            p.drawText(QPoint(x + 2, 480 + p.fontMetrics().ascent()), stundenText(i));
+    }
+    p.setBackgroundMode(Qt::TransparentMode);
+
+    if (!m.IstAufzeichnungAktiv())
+        return xKoordinate;
+
+    // Curves.
+    const int stubX = e.alteDatenGeladen ? e.breite - 5 : xJetzt;
+    for (int i = 0; i < m.anzahl(); ++i) {
+        const TMessreihe* r = m.reihe(i);
+        if (r->IstDualWert() || r->Punkte().empty() || !m.istSichtbar(i))
+            continue;
+        const QColor farbe = Velmor::farbeAusZahl(r->Farbe());
+        const int yLetzter = BerechneYKoordinate(r->Punkte().back().Wert, r->Min(), r->Max());
+        p.setPen(QPen(farbe, 6));
+        p.drawLine(stubX, yLetzter, stubX + 4, yLetzter);
+        const bool fett = i == e.letzterEingeschalteterGraph || i == e.letzterBeruehrterGraph;
+        // Cosmetic: with no transform the same pixels, but the raster engine's fast path.
+        QPen stift(farbe, fett ? e.linienFett : e.linienNormal);
+        stift.setCosmetic(true);
+        p.setPen(stift);
+
+        // Consecutive points on one pixel add nothing; a stretch restarts after a point
+        // left of the drawing.
+        m_linie.resize(0);
+        bool erster = true;
+        QPoint vorher;
+        const auto ausgeben = [&]() {
+            if (m_linie.size() >= 2)
+                p.drawPolyline(m_linie);
+            m_linie.resize(0);
+        };
+        for (const TMesspunkt& pt : r->Punkte()) {
+            if (!std::isfinite(pt.Wert) || !std::isfinite(pt.Zeitpunkt))
+                continue;
+            const QPoint q(xVon(pt.Zeitpunkt), BerechneYKoordinate(pt.Wert, r->Min(), r->Max()));
+            if (erster) {
+                xKoordinate = q.x();
+                erster = false;
+            } else if (vorher.x() < 0) {
+                ausgeben();
+            }
+            const qsizetype n = m_linie.size();
+            if (n >= 2 && mitteUeberfluessig(m_linie[n - 2], m_linie[n - 1], q))
+                m_linie[n - 1] = q; // a straight run is one line
+            else if (n == 0 || m_linie[n - 1] != q)
+                m_linie.append(q);
+            vorher = q;
+        }
+        ausgeben();
+    }
+
+    // Two-state strips, stacked for the series drawn only.
+    int k = 0;
+    for (int i = 0; i < m.anzahl(); ++i) {
+        const TMessreihe* r = m.reihe(i);
+        if (!r->IstDualWert() || !(m.istSichtbar(i) || i == m.FHighlightIndex))
+            continue;
+        const int oben = kAchseY + kStreifenHoehe * k;
+        p.setPen(QPen(Qt::black, 1));
+        p.setBrush(Qt::NoBrush);
+        // Outline from (0, top) to (x-end, top + 20), right and bottom edges exclusive.
+        p.drawRect(0, oben, xEnde - 1, kStreifenHoehe - 1);
+        const QColor farbe = Velmor::farbeAusZahl(r->Farbe());
+        for (const TMesspunkt& pt : r->Punkte())
+            if (pt.Wert > 0.5)
+                p.fillRect(xVon(pt.Zeitpunkt), oben, 2, kStreifenHoehe, farbe);
+        ++k;
+    }
+    return xKoordinate;
+}

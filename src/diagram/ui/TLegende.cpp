@@ -1,0 +1,323 @@
+#include "diagram/ui/TLegende.h"
+
+#include "diagram/core/TDiagrammManager.h"
+#include "diagram/core/TKurvenSuche.h"
+#include "diagram/core/TLegendenGeometrie.h"
+#include "diagram/ui/TDiagrammBildschirm.h"
+#include "diagram/ui/TDiagrammSteuerung.h"
+#include "diagram/ui/TKurvenAuswahl.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QMouseEvent>
+
+using namespace Velmor;
+
+namespace {
+// Sizes of the measurement screen's designation and value templates.
+constexpr int kBezBreite = 360;
+constexpr int kBezHoehe = 25;
+constexpr int kWertBreite = 70;
+const QColor kSilber(192, 192, 192);
+const char* const kZeile = "legendenZeile";
+
+QLineEdit* neuesFeld(QWidget* parent, const QRect& r) {
+    auto* e = new QLineEdit(parent);
+    e->setGeometry(r);
+    e->setReadOnly(true);
+    e->setFocusPolicy(Qt::NoFocus);
+    return e;
+}
+
+void setzeFarbe(QWidget* w, const QColor& c) {
+    QPalette p = w->palette();
+    p.setColor(QPalette::Base, c);
+    w->setPalette(p);
+}
+} // namespace
+
+TLegende::TLegende(TDiagrammBildschirm& bildschirm, TDiagrammManager& manager,
+                   TDiagrammSteuerung& steuerung, TKurvenAuswahl& auswahl, QObject* parent)
+    : QObject(parent), m_bildschirm(bildschirm), m_manager(manager), m_steuerung(steuerung),
+      m_auswahl(auswahl) {
+    m_bildschirm.pnlEditZeilen->installEventFilter(this);
+    connect(m_bildschirm.pnlLegendeZeigenVerbergen, &TKlickPanel::clicked, this,
+            &TLegende::pnlLegendeZeigenVerbergenClick);
+    connect(&m_auswahl, &TKurvenAuswahl::legendeZeigen, this, [this]() {
+        editZeilenZeigen();
+        if (!endlosSchleifeVerhindern)
+            PanelEditZeilenAktualisieren();
+    });
+    connect(&m_auswahl, &TKurvenAuswahl::zustandGeaendert, this,
+            &TLegende::PanelEditZeilenAktualisieren);
+    connect(&m_auswahl, &TKurvenAuswahl::legendenHaken, this, &TLegende::setzeHaken);
+}
+
+double TLegende::xF() const {
+    const double f = m_xF ? m_xF() : 1.0;
+    return f > 0 ? f : 1.0;
+}
+
+int TLegende::zeileVon(QObject* o) const {
+    const QVariant v = o->property(kZeile);
+    return v.isValid() ? v.toInt() : -1;
+}
+
+void TLegende::editZeilenZeigen() {
+    QWidget* fenster = m_bildschirm.pnlEditZeilen;
+    const int n = m_manager.anzahl();
+    if (n == 0 || fenster->isVisible())
+        return;
+    fenster->hide();
+    fenster->lower();
+    // Rows of an earlier build go first: one row per series.
+    entferneZeilen();
+
+    const QWidget* auswahl = m_bildschirm.PnlAuswahl;
+    const int auswahlTop = auswahl->y();
+    const TLegendenGeometrie::TMasse m = TLegendenGeometrie::berechne(
+        n, auswahl->height(), auswahlTop, m_bildschirm.pnlOben->height(), xF());
+    fenster->resize(m.breite, m.hoehe);
+    fenster->move(fenster->x(), m.top + m_bildschirm.pnlOben->y());
+    EditZeilenFensterAusrichten();
+
+    editRahmenHinweis1 = neuesLabel(
+        fenster, QStringLiteral("editRahmenHinweis1"),
+        QStringLiteral("Legende ein/ausblenden mit Tasten <Strg><Shift>"), QRect(5, 3, 330, 16), 9);
+    editRahmenHinweis1->installEventFilter(this);
+    editRahmenHinweis2 = neuesLabel(fenster, QStringLiteral("editRahmenHinweis2"),
+                                    QStringLiteral("Akt. Messwert    sichtbar"),
+                                    QRect(14 + 7 + kBezBreite + 20, 3, 160, 16), 9);
+    for (int p = 0; p < n; ++p) {
+        const TMessreihe* r = m_manager.reihe(p);
+        m_manager.FHighlightIndex = p;
+        auto* rahmen = new TKlickPanel(fenster);
+        rahmen->setFarbe(kSilber);
+        rahmen->setGeometry(14, TLegendenGeometrie::zeilenTop(m, p, n, auswahl->height()),
+                            kBezBreite + 153, kBezHoehe + 8);
+        rahmen->setProperty(kZeile, p);
+        rahmen->installEventFilter(this);
+        auto* bez = neuesFeld(rahmen, QRect(7, 3, kBezBreite, kBezHoehe));
+        bez->setText(r->Bez());
+        bez->setProperty(kZeile, p);
+        bez->installEventFilter(this);
+        const int rechts = 7 + kBezBreite;
+        auto* indik = neuesFeld(rahmen, QRect(rechts + 2, 3, 16, kBezHoehe));
+        indik->setText(QStringLiteral("☑"));
+        setzeFarbe(indik, Qt::yellow);
+        indik->hide();
+        auto* dual = new QLabel(QStringLiteral("D"), rahmen);
+        dual->setGeometry(rechts + 20, 4, 20, 23);
+        dual->setAlignment(Qt::AlignCenter);
+        dual->setAutoFillBackground(true);
+        setzeSchrift(dual, 12);
+        dual->hide();
+        QRect wertRect(rechts + 20, 3, kWertBreite, kBezHoehe);
+        if (r->IstDualWert()) {
+            wertRect = QRect(rechts + 40, 3, kWertBreite - 20, kBezHoehe);
+            dual->show();
+        }
+        auto* wert = neuesFeld(rahmen, wertRect);
+        wert->setAlignment(Qt::AlignRight);
+        if (!r->Punkte().empty())
+            wert->setText(TKurvenSuche::zahlAllgemein(r->Punkte().back().Wert) +
+                          QStringLiteral(" ") + r->Einh());
+        wert->setProperty(kZeile, p);
+        wert->installEventFilter(this);
+        auto* box = new QCheckBox(rahmen);
+        box->setGeometry(wertRect.right() + 1 + 20, 6, 20, 20);
+        box->setChecked(true);
+        connect(box, &QCheckBox::clicked, this, [this, p]() { editZeilenChBoxClick(p); });
+        editRahmen.append(rahmen);
+        editZeile.append(bez);
+        IndikZeile.append(indik);
+        DualZeile.append(dual);
+        werteZeile.append(wert);
+        editZeileSichtbar.append(box);
+    }
+    for (int p = 0; p < n; ++p)
+        editZeileSichtbar[p]->setChecked(m_manager.istSichtbar(p));
+    ZeilenPanelSichtbar = true;
+    fenster->show();
+    fenster->raise();
+}
+
+void TLegende::EditZeilenFensterAusrichten() {
+    QWidget* fenster = m_bildschirm.pnlEditZeilen;
+    const bool sichtbar = fenster->isVisible();
+    const int auswahlLinks = m_bildschirm.pnlMitte->x() + m_bildschirm.PnlAuswahl->x();
+    fenster->move(TLegendenGeometrie::links(auswahlLinks, fenster->width(),
+                                            m_bildschirm.PaintBoxDiagramm->width(),
+                                            m_steuerung.xKoordinate),
+                  fenster->y());
+    fenster->setVisible(sichtbar);
+}
+
+void TLegende::entferneZeilen() {
+    for (QObject* c : m_bildschirm.pnlEditZeilen->children())
+        if (c->isWidgetType())
+            delete c;
+    editRahmen.clear();
+    editZeile.clear();
+    IndikZeile.clear();
+    DualZeile.clear();
+    werteZeile.clear();
+    editZeileSichtbar.clear();
+    editRahmenHinweis1 = editRahmenHinweis2 = nullptr;
+}
+
+void TLegende::zeilenPanelWeg() {
+    QWidget* fenster = m_bildschirm.pnlEditZeilen;
+    entferneZeilen();
+    m_bildschirm.edtMin->clear();
+    m_bildschirm.edtMax->clear();
+    ZeilenPanelSichtbar = false;
+    fenster->hide();
+    fenster->lower();
+}
+
+void TLegende::PanelEditZeilenAktualisieren() {
+    endlosSchleifeVerhindern = true;
+    const int an = m_steuerung.letzterEingeschalteterGraph;
+    const QColor fenster = QApplication::palette().color(QPalette::Base);
+    for (int i = 0; i < editZeile.size(); ++i) {
+        const bool gelb = i == m_steuerung.letzterBeruehrterGraph || i == an ||
+                          i == m_auswahl.vorübergehendSichtbar;
+        setzeFarbe(editZeile[i], gelb ? Qt::yellow : fenster);
+        setzeFarbe(werteZeile[i], gelb ? Qt::yellow : fenster);
+        IndikZeile[i]->setVisible(i == an);
+        if (i == an)
+            IndikZeile[i]->raise();
+    }
+    m_bildschirm.PaintBoxDiagramm->update();
+    if (m_auswahl.vorübergehendSichtbar < 0)
+        m_bildschirm.PaintBoxAuswahl->update();
+    endlosSchleifeVerhindern = false;
+}
+
+void TLegende::AktualisiereWerteInPanelZeilen() {
+    for (int i = 0; i < werteZeile.size() && i < m_manager.anzahl(); ++i) {
+        const TMessreihe* r = m_manager.reihe(i);
+        if (!r->Punkte().empty())
+            werteZeile[i]->setText(TKurvenSuche::zahlAllgemein(r->Punkte().back().Wert) +
+                                   QStringLiteral(" ") + r->Einh());
+    }
+}
+
+void TLegende::EditZeileMouseEnter(int i) {
+    const TMessreihe* r = m_manager.reihe(i);
+    if (!r || i == m_steuerung.letzterBeruehrterGraph)
+        return;
+    if (!m_manager.istSichtbar(i)) {
+        m_manager.zeigeReihe(i);
+        m_auswahl.vorübergehendSichtbar = i;
+    }
+    m_manager.FHighlightIndex = i;
+    m_steuerung.letzterBeruehrterGraph = i;
+    m_bildschirm.PaintBoxDiagramm->update();
+    m_bildschirm.PaintBoxAuswahl->update();
+    m_bildschirm.edtMax->setText(TKurvenSuche::zahlAllgemein(r->Max()));
+    m_bildschirm.edtMin->setText(TKurvenSuche::zahlAllgemein(r->Min()));
+    m_bildschirm.lblBezeichnungen->setText(r->Bez());
+    m_bildschirm.lblBezeichnungen->show();
+    m_bildschirm.lblBezeichnungen->setToolTip(r->Bem());
+    if (i < editZeile.size()) {
+        editZeile[i]->setToolTip(r->Bem());
+        werteZeile[i]->setToolTip(r->Bem());
+        m_bildschirm.lblMausMesswert->setText(werteZeile[i]->text());
+    }
+    m_bildschirm.lblMausUhrZeit->clear();
+    m_bildschirm.lblDurchschnitt->setText(
+        TKurvenSuche::durchschnittText(m_manager.DurchschnittVonReihe(i), r->Einh()));
+    PanelEditZeilenAktualisieren();
+}
+
+void TLegende::EditZeileMouseLeave() {
+    if (m_auswahl.vorübergehendSichtbar >= 0)
+        m_manager.verbergeReihe(m_auswahl.vorübergehendSichtbar);
+    m_auswahl.vorübergehendSichtbar = -1;
+}
+
+void TLegende::PanelEditZeileClick(int i) {
+    const TMessreihe* r = m_manager.reihe(i);
+    if (!r || r->IstDualWert())
+        return;
+    m_steuerung.letzterEingeschalteterGraph = m_steuerung.letzterEingeschalteterGraph == i ? -1 : i;
+    PanelEditZeilenAktualisieren();
+    if (m_steuerung.letzterEingeschalteterGraph >= 0)
+        m_bildschirm.lblBezeichnungen->setToolTip(r->Bem());
+}
+
+void TLegende::editZeilenChBoxClick(int i) {
+    const int n = m_manager.anzahl();
+    if (n == 0)
+        return;
+    const int h = TKurvenSuche::feldHoehe(n);
+    m_auswahl.AuswahlPanelClick(int(std::lround((i + 1 - 0.5) * h)));
+}
+
+void TLegende::setzeHaken(int i, bool an) {
+    if (i >= 0 && i < editZeileSichtbar.size()) {
+        const QSignalBlocker sperre(editZeileSichtbar[i]);
+        editZeileSichtbar[i]->setChecked(an);
+    }
+}
+
+void TLegende::pnlLegendeZeigenVerbergenClick() {
+    QWidget* fenster = m_bildschirm.pnlEditZeilen;
+    TKlickPanel* knopf = m_bildschirm.pnlLegendeZeigenVerbergen;
+    QLabel* text = knopf->findChild<QLabel*>();
+    if (fenster->isVisible()) {
+        m_bildschirm.pnlEditZeilenLetzteLeft = fenster->x();
+        fenster->hide();
+        if (text)
+            text->setText(QStringLiteral("Anzeigen"));
+        knopf->setFarbe(QColor(0xA0, 0xFF, 0xA0));
+    } else {
+        fenster->move(m_bildschirm.pnlEditZeilenLetzteLeft, fenster->y());
+        fenster->show();
+        fenster->raise();
+        if (text)
+            text->setText(QStringLiteral("Verbergen"));
+        knopf->setFarbe(QColor(0xFF, 0xC8, 0xC8));
+    }
+}
+
+bool TLegende::eventFilter(QObject* o, QEvent* e) {
+    QWidget* fenster = m_bildschirm.pnlEditZeilen;
+    // Dragging by the window's background or its header.
+    if (o == fenster || o == editRahmenHinweis1) {
+        const auto maus = [e]() { return static_cast<QMouseEvent*>(e); };
+        if (e->type() == QEvent::MouseButtonPress && maus()->button() == Qt::LeftButton) {
+            m_ziehen = true;
+            m_ziehStart = maus()->globalPosition().toPoint() - fenster->pos();
+            return true;
+        }
+        if (e->type() == QEvent::MouseMove && m_ziehen) {
+            fenster->move(maus()->globalPosition().toPoint() - m_ziehStart);
+            return true;
+        }
+        if (e->type() == QEvent::MouseButtonRelease)
+            m_ziehen = false;
+        return QObject::eventFilter(o, e);
+    }
+    const int i = zeileVon(o);
+    if (i < 0)
+        return QObject::eventFilter(o, e);
+    switch (e->type()) {
+    case QEvent::Enter:
+        EditZeileMouseEnter(i);
+        break;
+    case QEvent::Leave:
+        EditZeileMouseLeave();
+        break;
+    case QEvent::MouseButtonPress:
+        if (static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton)
+            PanelEditZeileClick(i);
+        return true;
+    default:
+        break;
+    }
+    return QObject::eventFilter(o, e);
+}
