@@ -1,5 +1,7 @@
 #include "app/ui/TForm1.h"
 
+#include "alarm/core/TTwilioZugangsdaten.h"
+
 #include "alarm/core/TAlarmZustand.h"
 #include "alarm/core/TSmsVersand.h"
 #include "alarm/ui/TAlarmAnzeige.h"
@@ -825,11 +827,38 @@ void TForm1::erzeugeExtrasTeile() {
 }
 
 TfrmExtrasFenster* TForm1::extrasFenster() {
-    if (!FExtrasFenster)
+    if (!FExtrasFenster) {
         FExtrasFenster = new TfrmExtrasFenster(
             *FEinstellungen, FZustand, FVerbindung->ChBoxAutomatischLaden,
             FTimer.TimerAutomDatenSpeicherung, FBedienungshinweisePfad, *FMeldungen, this);
+        verbindeSmsSeite(FExtrasFenster);
+    }
     return FExtrasFenster;
+}
+
+// The SMS page shows the credentials the station holds; OK and the test button write them
+// to the credentials file first. The token field never shows a stored token in the clear.
+void TForm1::verbindeSmsSeite(TfrmExtrasFenster* x) {
+    x->edtAuthToken->setEchoMode(QLineEdit::Password);
+    const auto zeigeFelder = [this, x] {
+        const TTwilioFelder& f = FSms->felder();
+        x->setAccountSID(f.edtAccountSID);
+        x->setAuthToken(f.edtAuthToken);
+        x->setFromNumber(f.edtFromNumber);
+        x->setToNumber(f.edtToNumber);
+    };
+    zeigeFelder();
+    x->setZugangsdatenSpeichern([this, x, zeigeFelder] {
+        TTwilioFelder& f = FSms->felder();
+        f.edtAccountSID = x->accountSID();
+        f.edtAuthToken = x->authToken();
+        f.edtFromNumber = x->fromNumber();
+        f.edtToNumber = x->toNumber();
+        FSms->TwilioDatenSpeichern(); // throws TFehler with the operator's message
+        zeigeFelder();
+    });
+    connect(x, &TfrmExtrasFenster::testSmsAngefordert, this,
+            [this] { FSms->SendeAlarmSms(QStringLiteral("Test-SMS")); });
 }
 
 // The device controls of the connection screen. Switching devices closes the old device's

@@ -205,6 +205,7 @@ private:
     void erzeugeMesswerteTeile();
     void erzeugeDirektsteuerungsTeile();
     void erzeugeExtrasTeile();
+    void verbindeSmsSeite(TfrmExtrasFenster* x);
     void erzeugeGeraeteTeile();
     void erzeugeAlarmTeile();
     void erzeugeAuftragsTeile();

@@ -2,6 +2,7 @@
 // the stored automatic start and saving, confirms with OK or Enter, cancels with Escape, and
 // shows the instructions PDF that the build generates beside the program.
 
+#include "alarm/core/TSmsVersand.h"
 #include "app/ui/TForm1.h"
 #include "common/TTestMeldungen.h"
 #include "common/core/TFehler.h"
@@ -278,6 +279,36 @@ private slots:
         QVERIFY(x->lblPdfFehlt->isVisible());
         QVERIFY(x->lblPdfFehlt->text().contains(QStringLiteral("nicht gefunden")));
         QVERIFY(meldungen.meldungen.isEmpty());
+    }
+    // The SMS account typed on the Extras page is written by OK, survives a restart, and
+    // the stored token is never shown again in the clear.
+    void smsAccountSurvivesARestart() {
+        TProgrammOrdner p;
+        TTestMeldungen meldungen;
+        {
+            TForm1 form(p.ordner.path(), &meldungen);
+            TfrmExtrasFenster* x = oeffne(form, TfrmExtrasFenster::kEinstellungen);
+            QCOMPARE(x->edtAuthToken->echoMode(), QLineEdit::Password);
+            x->setAccountSID(QStringLiteral("AC0123456789abcdef"));
+            x->setAuthToken(QStringLiteral("geheimesToken42"));
+            x->setFromNumber(QStringLiteral("+4915112345678"));
+            x->setToNumber(QStringLiteral("+4917698765432"));
+            x->pnlOKClick();
+            QVERIFY2(meldungen.meldungen.isEmpty(), qPrintable(meldungen.meldungen.join('|')));
+            QCOMPARE(form.smsVersand()->zugangsdaten().AuthToken(),
+                     QStringLiteral("geheimesToken42"));
+        }
+        QFile datei(p.ordner.filePath(TTwilioZugangsdaten::dateiname()));
+        QVERIFY(datei.open(QIODevice::ReadOnly));
+        QVERIFY(!datei.readAll().contains("geheimesToken42"));
+
+        TForm1 form(p.ordner.path(), &meldungen);
+        QCOMPARE(form.smsVersand()->zugangsdaten().AuthToken(), QStringLiteral("geheimesToken42"));
+        TfrmExtrasFenster* x = oeffne(form, TfrmExtrasFenster::kEinstellungen);
+        QCOMPARE(x->accountSID(), QStringLiteral("AC0123456789abcdef"));
+        QCOMPARE(x->fromNumber(), QStringLiteral("+4915112345678"));
+        QCOMPARE(x->toNumber(), QStringLiteral("+4917698765432"));
+        QVERIFY(x->authToken() != QStringLiteral("geheimesToken42"));
     }
 };
 
