@@ -7,6 +7,8 @@
 #include <QRegularExpression>
 #include <QtDebug>
 
+#include <functional>
+
 constexpr int kSimStartMs = 10000;
 
 class TSimProzess {
@@ -36,6 +38,8 @@ public:
         return false;
     }
     quint16 port() const { return m_port; }
+    // Runs in the child before the simulator starts (for example to lower its limits).
+    void setzeVorStart(std::function<void()> f) { m_p.setChildProcessModifier(std::move(f)); }
     // The device goes away: the process ends, its connections close.
     void stoppe() {
         m_p.kill();
