@@ -70,6 +70,9 @@ private slots:
                                  << "Die Datei ist beschädigt; das Lesen wurde abgebrochen.";
         QTest::newRow("crash 2") << fixture("absturz_freexl_2.xls")
                                  << "Die Datei ist beschädigt; das Lesen wurde abgebrochen.";
+        // Found by the fuzz target: a stack read overflow inside the library. Whether the
+        // helper crashes on it or reads garbage, the program gets a message.
+        QTest::newRow("read overflow in the library") << fixture("absturz_freexl_3.xls") << "";
         QTest::newRow("65536 x 256 cells declared")
             << fixture("riesige_dimension.xls")
             << "Die Tabellenblätter geben 16777217 Zellen an; eine Steuerdatei hat höchstens "
