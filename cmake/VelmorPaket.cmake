@@ -8,13 +8,13 @@
 set(VELMOR_PROGRAMM_ZIEL lib/velmor)
 set(VELMOR_BEDIENUNGSHINWEISE "Velmor Bedienungshinweise.pdf")
 # The target that builds the instructions document beside the program, once there is one.
-set(VELMOR_BEDIENUNGSHINWEISE_ZIEL velmor-bedienungshinweise CACHE STRING
+set(VELMOR_BEDIENUNGSHINWEISE_ZIEL bedienungshinweise CACHE STRING
     "Target that builds \"${VELMOR_BEDIENUNGSHINWEISE}\" beside the program")
 
 # `scripts/run` builds only this: what it starts and the files those read. Part of ALL, so
 # every build (and cpack, which installs from ALL) has the instructions beside the program.
 add_custom_target(velmor-programm ALL)
-add_dependencies(velmor-programm velmor velmor-sim)
+add_dependencies(velmor-programm velmor velmor-xls velmor-sim)
 function(velmor_programm_daten_verbinden)
     if(TARGET ${VELMOR_BEDIENUNGSHINWEISE_ZIEL})
         add_dependencies(velmor-programm ${VELMOR_BEDIENUNGSHINWEISE_ZIEL})
@@ -22,7 +22,7 @@ function(velmor_programm_daten_verbinden)
 endfunction()
 cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL velmor_programm_daten_verbinden)
 
-install(TARGETS velmor velmor-sim RUNTIME DESTINATION ${VELMOR_PROGRAMM_ZIEL})
+install(TARGETS velmor velmor-xls velmor-sim RUNTIME DESTINATION ${VELMOR_PROGRAMM_ZIEL})
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ DESTINATION ${VELMOR_PROGRAMM_ZIEL}/examples
         FILES_MATCHING PATTERN "*.xlsx" PATTERN "*.xls" PATTERN "*.csv")
 # Built by its own target when present; a build without it installs everything else.

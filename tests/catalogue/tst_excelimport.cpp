@@ -2,7 +2,6 @@
 #include "catalogue/core/ExcelImport.h"
 #include "catalogue/core/TArbeitsblatt.h"
 #include "common/core/TFehler.h"
-#include "common/core/TMeldungen.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -39,16 +38,6 @@ QString fehlerText(const std::function<void()>& f) {
     }
     return QString();
 }
-
-class TMeldungenProtokoll : public TMeldungen {
-public:
-    QStringList texte;
-    void zeigeMeldung(const QString& text) override { texte << text; }
-    bool frageJaNein(const QString& text) override {
-        texte << text;
-        return false;
-    }
-};
 
 const QStringList kLeseSpalten{"Nr",   "Adr",       "AnzReg",  "Bezeichnung", "Typ",
                                "min",  "max",       "Einh",    "Skal",        "Bem1",
@@ -470,11 +459,9 @@ void TestExcelImport::grenzen() {
 void TestExcelImport::mappeOhneBlaetter() {
     const QString pfad = m_tmp.filePath("ohne_blaetter.xlsx");
     QVERIFY(XlsxTest::schreibeXlsx(pfad, {}));
-    TMeldungenProtokoll meldungen;
     TKatalogTabelle lesen, schreiben;
-    const QString text =
-        fehlerText([&] { LoadModbusSheets(pfad, &lesen, &schreiben, &meldungen); });
-    QCOMPARE(meldungen.texte, QStringList{"Keine Excel-Sheets gefunden"});
+    const QString text = fehlerText([&] { LoadModbusSheets(pfad, &lesen, &schreiben); });
+    QVERIFY2(text.startsWith("Keine Excel-Sheets gefunden\n"), qPrintable(text));
     QVERIFY2(text.contains("hat kein Tabellenblatt LeseRegister"), qPrintable(text));
 }
 

@@ -7,6 +7,8 @@
 #include <QRegularExpression>
 #include <QtDebug>
 
+#include <functional>
+
 constexpr int kSimStartMs = 10000;
 
 class TSimProzess {
@@ -15,9 +17,11 @@ public:
         m_p.kill();
         m_p.waitForFinished();
     }
-    // Starts with --port 0 and reads the port from the ready line.
-    bool starte(const QStringList& args) {
-        m_p.start(QStringLiteral(VELMOR_SIM_EXE), args + QStringList{"--port", "0"});
+    // Starts on `port` (0: a free one) and reads the port from the ready line.
+    bool starte(const QStringList& args, quint16 port = 0) {
+        m_ausgabe.clear();
+        m_p.start(QStringLiteral(VELMOR_SIM_EXE),
+                  args + QStringList{"--port", QString::number(port)});
         static const QRegularExpression bereit(QStringLiteral("Simulator bereit: .*Port (\\d+)"));
         QElapsedTimer uhr;
         uhr.start();
@@ -34,6 +38,13 @@ public:
         return false;
     }
     quint16 port() const { return m_port; }
+    // Runs in the child before the simulator starts (for example to lower its limits).
+    void setzeVorStart(std::function<void()> f) { m_p.setChildProcessModifier(std::move(f)); }
+    // The device goes away: the process ends, its connections close.
+    void stoppe() {
+        m_p.kill();
+        m_p.waitForFinished();
+    }
     QString ausgabe() {
         m_ausgabe += m_p.readAllStandardOutput();
         return QString::fromUtf8(m_ausgabe);

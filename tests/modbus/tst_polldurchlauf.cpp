@@ -4,9 +4,15 @@
 #include "modbus/core/TModbusTCPClient.h"
 #include "modbus/core/TPollSteuerung.h"
 
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QtTest>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 using Zeile = QMap<QString, QString>;
@@ -275,6 +281,46 @@ private slots:
         QVERIFY(a.client.IsConnected());
         QCOMPARE(werte(spy.last().at(0).value<QList<TZeilenErgebnis>>()).value({1, 1}),
                  QStringLiteral("-5,7"));
+    }
+
+    // The device is gone and connecting to it hangs: a pass over every row costs one connect
+    // time-out, not one per row.
+    void goneDeviceCostsOneConnectTimeOut() {
+        TPollAufbau a(server->port(), plan, false);
+        a.client.setzeZeitlimits(300, 300);
+        a.steuerung.setWiederVerbinden(true);
+        const quint16 port = server->port();
+        a.steuerung.ersterDurchlauf();
+        delete server;
+        server = nullptr;
+        // A listener whose only queue place is taken: further connects are never answered.
+        const int lauscher = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        const int eins = 1;
+        ::setsockopt(lauscher, SOL_SOCKET, SO_REUSEADDR, &eins, sizeof eins);
+        sockaddr_in adr{};
+        adr.sin_family = AF_INET;
+        adr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        adr.sin_port = htons(port);
+        QVERIFY(::bind(lauscher, reinterpret_cast<sockaddr*>(&adr), sizeof adr) == 0);
+        QVERIFY(::listen(lauscher, 0) == 0);
+        const int fueller = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        QVERIFY(::connect(fueller, reinterpret_cast<sockaddr*>(&adr), sizeof adr) == 0);
+
+        QSignalSpy spy(&a.steuerung, &TPollSteuerung::ergebnisse);
+        for (int pass = 0; pass < 2; ++pass) {
+            QElapsedTimer uhr;
+            uhr.start();
+            a.steuerung.ersterDurchlauf();
+            QVERIFY2(uhr.elapsed() < 1200, qPrintable(QString::number(uhr.elapsed())));
+            const auto erg = spy.last().at(0).value<QList<TZeilenErgebnis>>();
+            QCOMPARE(erg.last().status,
+                     QStringLiteral("Lesefehler: Verbindungsfehler zu 127.0.0.1:%1 - "
+                                    "SocketTimeoutError (Connect timed out)")
+                         .arg(port));
+            QCOMPARE(erg.first().status, erg.last().status);
+        }
+        ::close(fueller);
+        ::close(lauscher);
     }
 
     // Without a connect by the operator (or after a disconnect) nothing is re-opened.

@@ -51,6 +51,8 @@ for exe in velmor velmor-sim; do
     [[ $(readlink "$verweis") == ../lib/velmor/$exe ]] || fehlt "/usr/bin/$exe zeigt nicht auf ../lib/velmor/$exe"
     [[ -x $verweis ]] || fehlt "/usr/bin/$exe führt ins Leere"
 done
+# The .xls reader runs as a helper process found beside the program.
+[[ -x $prog/velmor-xls ]] || fehlt "velmor-xls fehlt in /usr/lib/velmor"
 for beispiel in waermepumpe.xlsx waermepumpe.xls waermepumpe.csv; do
     [[ -f $prog/examples/$beispiel ]] || fehlt "Beispiel $beispiel fehlt"
 done

@@ -51,6 +51,9 @@ const QList<TOptionText>& optionsTexte() {
          "Nach N Anfragen nicht mehr antworten (bis zur Zeitüberschreitung)."},
         {{"garble-every"}, "N", "Jede N-te Antwort verstümmelt senden."},
         {{"truncate-every"}, "N", "Jede N-te Antwort abgeschnitten senden."},
+        {{"idle-timeout"},
+         "s",
+         "Verbindungen ohne Anfrage nach so vielen Sekunden schließen (Vorgabe 300)."},
         {{"v", "verbose"}, "", "Jede Anfrage ausgeben."},
         {{"h", "help"}, "", "Diese Hilfe anzeigen."},
     };
@@ -175,6 +178,7 @@ TSimAufruf LeseBefehlszeile(const QStringList& argumente) {
         {"silent-after", 1, 1000000000, [&o](qint64 v) { o.stilleNach = int(v); }},
         {"garble-every", 1, 1000000000, [&o](qint64 v) { o.verstuemmelnAlle = int(v); }},
         {"truncate-every", 1, 1000000000, [&o](qint64 v) { o.kuerzenAlle = int(v); }},
+        {"idle-timeout", 1, 86400, [&o](qint64 v) { o.leerlaufS = int(v); }},
     };
     for (const TZahlOption& z : zahlOptionen) {
         const QString name = QString::fromLatin1(z.name);

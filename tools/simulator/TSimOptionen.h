@@ -16,6 +16,7 @@ struct TSimOptionen {
     double speed = 1.0;                      // simulated seconds per real second; 0 freezes time
     QList<QPair<QString, double>> festwerte; // Kennung, value in shown units
     bool verbose = false;
+    int leerlaufS = 300; // a connection without a request for this long is closed
 
     // Faults; 0 or empty means off.
     QSet<quint16> ausnahmeAdressen;

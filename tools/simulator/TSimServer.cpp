@@ -47,7 +47,7 @@ QString fcText(quint8 fc, const QByteArray& pdu) {
 
 TSimServer::TSimServer(TWaermepumpenModell* modell, const TSimOptionen& optionen, QObject* parent)
     : QObject(parent), m_modell(modell), m_opt(optionen), m_register(this), m_tcp(this),
-      m_takt(this) {
+      m_takt(this), m_leerlauf(this) {
     QModbusDataUnitMap karte;
     karte.insert(QModbusDataUnit::InputRegisters,
                  tabelle(QModbusDataUnit::InputRegisters, m_modell->eingangsRegister()));
@@ -63,6 +63,37 @@ TSimServer::TSimServer(TWaermepumpenModell* modell, const TSimOptionen& optionen
     connect(&m_register, &QModbusServer::dataWritten, this, &TSimServer::halteRegisterGeschrieben);
     connect(&m_tcp, &QTcpServer::newConnection, this, &TSimServer::neueVerbindung);
     connect(&m_takt, &QTimer::timeout, this, &TSimServer::takt);
+    connect(&m_tcp, &QTcpServer::acceptError, this, &TSimServer::annahmeFehler);
+    connect(&m_leerlauf, &QTimer::timeout, this, &TSimServer::pruefeLeerlauf);
+}
+
+void TSimServer::annahmeFehler(QAbstractSocket::SocketError) {
+    // Qt stops accepting after such an error; without this the simulator would stay deaf
+    // even after every client has gone.
+    emit meldung(
+        QStringLiteral("Verbindung konnte nicht angenommen werden: %1").arg(m_tcp.errorString()));
+    m_tcp.pauseAccepting();
+    QTimer::singleShot(kAnnahmePauseMs, this, [this] { m_tcp.resumeAccepting(); });
+}
+
+void TSimServer::pruefeLeerlauf() {
+    QList<QTcpSocket*> alt;
+    for (const auto& [socket, v] : m_verbindungen) {
+        if (v.letzteAnfrage.hasExpired(qint64(m_opt.leerlaufS) * 1000))
+            alt.append(socket);
+    }
+    for (QTcpSocket* socket : alt)
+        trenne(socket, QStringLiteral("ohne Anfrage seit %1 s").arg(m_opt.leerlaufS));
+}
+
+void TSimServer::trenne(QTcpSocket* socket, const QString& grund) {
+    const auto it = m_verbindungen.find(socket);
+    if (it == m_verbindungen.end())
+        return;
+    emit meldung(QStringLiteral("Verbindung %1 getrennt: %2").arg(it->second.gegenstelle, grund));
+    m_verbindungen.erase(it);
+    socket->abort();
+    socket->deleteLater();
 }
 
 void TSimServer::starte() {
@@ -78,6 +109,7 @@ void TSimServer::starte() {
     }
     m_uhr.start();
     m_takt.start(kTaktMs);
+    m_leerlauf.start(std::min(1000, m_opt.leerlaufS * 1000 / 2));
 }
 
 void TSimServer::takt() {
@@ -111,6 +143,7 @@ void TSimServer::halteRegisterGeschrieben(QModbusDataUnit::RegisterType tabelle,
 void TSimServer::neueVerbindung() {
     while (QTcpSocket* socket = m_tcp.nextPendingConnection()) {
         TVerbindung& v = m_verbindungen[socket];
+        v.letzteAnfrage.start();
         v.gegenstelle =
             QStringLiteral("%1:%2").arg(socket->peerAddress().toString()).arg(socket->peerPort());
         emit meldung(QStringLiteral("Verbindung von %1").arg(v.gegenstelle));
@@ -134,6 +167,7 @@ void TSimServer::datenDa(QTcpSocket* socket) {
     if (it == m_verbindungen.end())
         return;
     it->second.puffer += socket->readAll();
+    it->second.letzteAnfrage.start();
     QByteArray& puffer = it->second.puffer;
     while (puffer.size() >= kMbapLaenge) {
         const int laenge = wort(puffer, 4);
@@ -237,6 +271,10 @@ void TSimServer::bearbeite(QTcpSocket* socket, const QByteArray& rahmen) {
 }
 
 void TSimServer::sende(QTcpSocket* socket, const QByteArray& rahmen) {
+    if (socket->bytesToWrite() > kMaxAusstehendBytes) {
+        trenne(socket, QStringLiteral("nimmt die Antworten nicht ab"));
+        return;
+    }
     if (m_opt.verzoegerungMs <= 0) {
         socket->write(rahmen);
         return;

@@ -43,11 +43,21 @@ private:
     struct TVerbindung {
         QByteArray puffer;
         QString gegenstelle;
+        QElapsedTimer letzteAnfrage;
     };
+
+    // Answers a client has not taken yet; beyond this it reads nothing and is dropped, so
+    // one client cannot eat the memory the others need.
+    static constexpr qint64 kMaxAusstehendBytes = 256 * 1024;
+    // After a failed accept (no file descriptors left) accepting resumes after this pause.
+    static constexpr int kAnnahmePauseMs = 500;
 
     void neueVerbindung();
     void datenDa(QTcpSocket* socket);
     void verbindungWeg(QTcpSocket* socket);
+    void trenne(QTcpSocket* socket, const QString& grund);
+    void annahmeFehler(QAbstractSocket::SocketError fehler);
+    void pruefeLeerlauf();
     void bearbeite(QTcpSocket* socket, const QByteArray& rahmen);
     void sende(QTcpSocket* socket, const QByteArray& rahmen);
     void takt();
@@ -60,6 +70,7 @@ private:
     TSimRegisterServer m_register;
     QTcpServer m_tcp;
     QTimer m_takt;
+    QTimer m_leerlauf;
     QElapsedTimer m_uhr;
     qint64 m_schritteFertig = 0;
     qint64 m_anfragen = 0;

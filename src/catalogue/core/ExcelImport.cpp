@@ -3,7 +3,6 @@
 #include "catalogue/core/TArbeitsblatt.h"
 #include "catalogue/core/TArbeitsmappe.h"
 #include "common/core/TFehler.h"
-#include "common/core/TMeldungen.h"
 #include "common/core/Windows1252.h"
 #include "common/core/Zitat.h"
 
@@ -91,19 +90,25 @@ void AppendADOToCDS(const TArbeitsblatt& sheet, TKatalogTabelle* table, const QS
 }
 
 void LoadFromExcelOLE(const QString& AFileName, TKatalogTabelle* AReadCDS,
-                      TKatalogTabelle* AReadWriteCDS, TMeldungen* meldungen) {
+                      TKatalogTabelle* AReadWriteCDS) {
     if (!AReadCDS)
         throw TFehler(QStringLiteral("AReadCDS ist nil"));
     if (!AReadWriteCDS)
         throw TFehler(QStringLiteral("AReadWriteCDS ist nil"));
     std::unique_ptr<TArbeitsmappe> mappe = TArbeitsmappe::oeffnen(AFileName);
-    LoadFromWorkbook(*mappe, AReadCDS, AReadWriteCDS, meldungen);
+    LoadFromWorkbook(*mappe, AReadCDS, AReadWriteCDS);
 }
 
 void LoadFromWorkbook(TArbeitsmappe& mappe, TKatalogTabelle* AReadCDS,
-                      TKatalogTabelle* AReadWriteCDS, TMeldungen* meldungen) {
-    if (mappe.blattNamen().isEmpty() && meldungen)
-        meldungen->zeigeMeldung(QStringLiteral("Keine Excel-Sheets gefunden"));
+                      TKatalogTabelle* AReadWriteCDS) {
+    if (mappe.blattNamen().isEmpty()) {
+        try {
+            TArbeitsblatt blatt(kBlattLesen, true);
+            mappe.liesBlatt(kBlattLesen, blatt);
+        } catch (const TFehler& f) {
+            throw TFehler(QStringLiteral("Keine Excel-Sheets gefunden\n") + f.text());
+        }
+    }
 
     TKatalogTabelle lesen;
     TKatalogTabelle lesenSchreiben;
@@ -255,14 +260,14 @@ void LoadFromCSVBytes(const QByteArray& inhalt, const QString& anzeigeName,
 }
 
 void LoadModbusSheets(const QString& AFileName, TKatalogTabelle* AReadCDS,
-                      TKatalogTabelle* AReadWriteCDS, TMeldungen* meldungen) {
+                      TKatalogTabelle* AReadWriteCDS) {
     if (!AReadCDS || !AReadWriteCDS)
         throw TFehler(QStringLiteral("Ziel-ClientDataSets müssen gesetzt sein"));
     const QString name = QFileInfo(AFileName).fileName();
     const int punkt = int(name.lastIndexOf(QLatin1Char('.')));
     const QString ext = punkt < 0 ? QString() : name.mid(punkt).toLower();
     if (ext == QLatin1String(".xlsx") || ext == QLatin1String(".xls"))
-        LoadFromExcelOLE(AFileName, AReadCDS, AReadWriteCDS, meldungen);
+        LoadFromExcelOLE(AFileName, AReadCDS, AReadWriteCDS);
     else if (ext == QLatin1String(".csv"))
         LoadFromCSV(AFileName, AReadCDS, AReadWriteCDS);
     else

@@ -8,7 +8,6 @@
 
 class TArbeitsblatt;
 class TArbeitsmappe;
-class TMeldungen;
 
 // Control file import into the two catalogue tables. Failures raise TFehler with a German
 // text naming the file, sheet, row or column. The loaders fill fresh tables and hand them
@@ -25,13 +24,14 @@ void SetupReadWriteCDS(TKatalogTabelle* table); // the 12 columns of cdsReadWrit
 // Appends one record per sheet row; a column of the map the sheet lacks fails before anything
 // is appended.
 void AppendADOToCDS(const TArbeitsblatt& sheet, TKatalogTabelle* table, const QStringList& map);
-// Workbook (.xls binary format, every other name the XML format). `meldungen` gets the box
-// "Keine Excel-Sheets gefunden" for a workbook without sheets; may be null.
+// Workbook (.xls binary format, every other name the XML format). The failure text for a
+// workbook without sheets begins with the line "Keine Excel-Sheets gefunden". Opens no dialog:
+// the caller shows what failed.
 void LoadFromExcelOLE(const QString& AFileName, TKatalogTabelle* AReadCDS,
-                      TKatalogTabelle* AReadWriteCDS, TMeldungen* meldungen = nullptr);
+                      TKatalogTabelle* AReadWriteCDS);
 // Both sheets of an opened workbook into the two tables (they change only on success).
 void LoadFromWorkbook(TArbeitsmappe& mappe, TKatalogTabelle* AReadCDS,
-                      TKatalogTabelle* AReadWriteCDS, TMeldungen* meldungen = nullptr);
+                      TKatalogTabelle* AReadWriteCDS);
 // Semicolon text file standing in for the read sheet; the first line is a header. The
 // read-write table gets its columns and no rows, so no setpoint of an earlier file survives.
 // Encoding: UTF-8 when the bytes are valid UTF-8 (a byte-order mark is dropped), otherwise
@@ -45,4 +45,4 @@ void LoadFromCSVBytes(const QByteArray& inhalt, const QString& anzeigeName,
                       TKatalogTabelle* AReadCDS, TKatalogTabelle* AReadWriteCDS);
 // Chooses the loader by the lower-case extension (.xlsx, .xls, .csv).
 void LoadModbusSheets(const QString& AFileName, TKatalogTabelle* AReadCDS,
-                      TKatalogTabelle* AReadWriteCDS, TMeldungen* meldungen = nullptr);
+                      TKatalogTabelle* AReadWriteCDS);

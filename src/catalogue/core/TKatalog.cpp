@@ -173,9 +173,9 @@ void prüfeKatalogAufbau(const TKatalog& katalog) {
     }
 }
 
-TKatalog KatalogLaden(const QString& dateiName, TMeldungen* meldungen) {
+TKatalog KatalogLaden(const QString& dateiName) {
     TKatalog k;
-    LoadModbusSheets(dateiName, &k.cdsRead, &k.cdsReadWrite, meldungen);
+    LoadModbusSheets(dateiName, &k.cdsRead, &k.cdsReadWrite);
     const QString kennung = QStringLiteral("Kennung");
     const QString bezeichnung = QStringLiteral("Bezeichnung");
     prüfenAufDoppelEinträgeInSpalte(k.cdsRead, kennung, kBlattLesen);

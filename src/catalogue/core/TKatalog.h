@@ -5,8 +5,6 @@
 
 #include <QString>
 
-class TMeldungen;
-
 // A loaded control file: both catalogue tables and their data-row counts. The loader builds a
 // fresh one; the owner swaps it in only when loading succeeded, so a refused file changes
 // nothing.
@@ -49,4 +47,4 @@ bool istGueltigeKennung(const QString& kennung);
 // The whole load of a control file: import into fresh tables, duplicate check of Kennung and
 // then Bezeichnung per table, structure checks, row counts, tables ready and on their first
 // rows. Throws TDoppelterEintragFehler for a duplicate and TFehler for every other refusal.
-TKatalog KatalogLaden(const QString& dateiName, TMeldungen* meldungen = nullptr);
+TKatalog KatalogLaden(const QString& dateiName);

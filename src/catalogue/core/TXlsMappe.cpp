@@ -1,99 +1,112 @@
 #include "catalogue/core/TXlsMappe.h"
 
+#include "catalogue/core/ExcelImport.h"
 #include "common/core/TFehler.h"
+#include "common/core/Zitat.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 
-#include <freexl.h>
+#include <atomic>
 
 namespace {
+
+std::atomic<int> g_helferZeitMs{TXlsMappe::kHelferZeitMs};
+
 QString meldungKeineMappe(const QString& dateiName, const QString& grund) {
     return QStringLiteral("Die Datei „%1“ ist keine lesbare Excel-Arbeitsmappe (.xls). %2")
         .arg(QDir::toNativeSeparators(dateiName), grund);
 }
+
 } // namespace
 
-TXlsMappe::TXlsMappe(const QString& dateiName) : m_dateiName(dateiName) {
+void TXlsMappe::setzeHelferZeit(int ms) {
+    g_helferZeitMs.store(ms);
+}
+
+QString TXlsMappe::helferPfad() {
+    const QString gesetzt = qEnvironmentVariable("VELMOR_XLS_HELFER");
+    if (!gesetzt.isEmpty())
+        return gesetzt;
+    const QString ordner =
+        QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QStringLiteral(".");
+    return ordner + QStringLiteral("/velmor-xls");
+}
+
+TXlsMappe::TXlsMappe(const QString& dateiName, const QStringList& blaetter)
+    : m_dateiName(dateiName) {
     const QFileInfo info(dateiName);
     if (!info.isFile())
         throw TFehler(QStringLiteral("Die Datei „%1“ wurde nicht gefunden.")
                           .arg(QDir::toNativeSeparators(dateiName)));
-    // The library reads every cell of the workbook into memory when it opens it.
     if (info.size() > KatalogGrenzen::kMaxDateiBytes)
         throw TFehler(
             meldungKeineMappe(dateiName, QStringLiteral("Die Datei ist größer als %1 MB.")
                                              .arg(KatalogGrenzen::kMaxDateiBytes / (1024 * 1024))));
-    const int rc = freexl_open(QFile::encodeName(dateiName).constData(), &m_handle);
-    if (rc != FREEXL_OK) {
-        if (m_handle)
-            freexl_close(m_handle);
-        m_handle = nullptr;
+    const QString helfer = helferPfad();
+    if (!QFileInfo(helfer).isExecutable())
         throw TFehler(meldungKeineMappe(
-            dateiName, QStringLiteral("Das Format wird nicht erkannt (Fehler %1).").arg(rc)));
-    }
-    unsigned int anzahl = 0;
-    if (freexl_get_info(m_handle, FREEXL_BIFF_SHEET_COUNT, &anzahl) != FREEXL_OK)
-        anzahl = 0;
-    for (unsigned int i = 0; i < anzahl; ++i) {
-        const char* name = nullptr;
-        if (freexl_get_worksheet_name(m_handle, unsigned(i), &name) == FREEXL_OK && name)
-            m_blattNamen.append(QString::fromUtf8(name));
-        else
-            m_blattNamen.append(QString());
-    }
-}
+            dateiName, QStringLiteral("Das Hilfsprogramm „%1“ zum Lesen von .xls-Dateien fehlt.")
+                           .arg(QDir::toNativeSeparators(helfer))));
 
-TXlsMappe::~TXlsMappe() {
-    if (m_handle)
-        freexl_close(m_handle);
+    QProcess p;
+    p.setProcessChannelMode(QProcess::SeparateChannels);
+    p.setStandardErrorFile(QProcess::nullDevice());
+    p.start(helfer,
+            QStringList{info.absoluteFilePath()} +
+                (blaetter.isEmpty() ? QStringList{kBlattLesen, kBlattLesenSchreiben} : blaetter));
+    if (!p.waitForStarted())
+        throw TFehler(meldungKeineMappe(
+            dateiName, QStringLiteral("Das Hilfsprogramm zum Lesen von .xls-Dateien startet "
+                                      "nicht.")));
+    p.closeWriteChannel();
+
+    // Collect the answer within the time limit and the size bound.
+    QByteArray antwort;
+    const QDeadlineTimer frist(g_helferZeitMs.load());
+    QString abbruch;
+    while (p.state() != QProcess::NotRunning) {
+        if (frist.hasExpired()) {
+            abbruch = QStringLiteral("Das Lesen dauerte länger als %1 Sekunden und wurde "
+                                     "abgebrochen.")
+                          .arg(g_helferZeitMs.load() / 1000.0, 0, 'f', 0);
+            break;
+        }
+        p.waitForReadyRead(int(qMin<qint64>(frist.remainingTime(), 200)));
+        antwort += p.readAllStandardOutput();
+        if (antwort.size() > kMaxAntwortBytes) {
+            abbruch = QStringLiteral("Der Lesehelfer lieferte zu viele Daten.");
+            break;
+        }
+    }
+    if (!abbruch.isEmpty()) {
+        p.kill();
+        p.waitForFinished();
+        throw TFehler(meldungKeineMappe(dateiName, abbruch));
+    }
+    antwort += p.readAllStandardOutput();
+    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        throw TFehler(meldungKeineMappe(
+            dateiName, QStringLiteral("Die Datei ist beschädigt; das Lesen wurde abgebrochen.")));
+    try {
+        m_inhalt = TXlsInhalt::ausBytes(antwort);
+    } catch (const TFehler& f) {
+        throw TFehler(meldungKeineMappe(dateiName, f.text()));
+    }
+    if (!m_inhalt.fehler.isEmpty())
+        throw TFehler(meldungKeineMappe(dateiName, Velmor::zitat(m_inhalt.fehler, 200)));
 }
 
 void TXlsMappe::liesBlatt(const QString& name, TArbeitsblatt& blatt) {
-    const int index = blattIndex(m_blattNamen, name);
-    if (index < 0)
-        throw TFehler(meldungBlattFehlt(m_dateiName, name));
-    unsigned int zeilen = 0;
-    unsigned short spalten = 0;
-    if (freexl_select_active_worksheet(m_handle, unsigned(index)) != FREEXL_OK ||
-        freexl_worksheet_dimensions(m_handle, &zeilen, &spalten) != FREEXL_OK)
-        throw TFehler(meldungKeineMappe(
-            m_dateiName, QStringLiteral("Das Tabellenblatt %1 lässt sich nicht lesen.").arg(name)));
-    const int nSpalten = qMin(int(spalten), KatalogGrenzen::kMaxSpalten);
-    for (unsigned int z = 0; z < zeilen; ++z) {
-        QStringList zellen;
-        for (int s = 0; s < nSpalten; ++s) {
-            FreeXL_CellValue zelle;
-            QString text;
-            if (freexl_get_cell_value(m_handle, z, static_cast<unsigned short>(s), &zelle) ==
-                FREEXL_OK) {
-                switch (zelle.type) {
-                case FREEXL_CELL_INT:
-                    text = QString::number(zelle.value.int_value);
-                    break;
-                case FREEXL_CELL_DOUBLE:
-                    text = zahlAlsText(zelle.value.double_value);
-                    break;
-                case FREEXL_CELL_TEXT:
-                case FREEXL_CELL_SST_TEXT:
-                case FREEXL_CELL_DATE:
-                case FREEXL_CELL_DATETIME:
-                case FREEXL_CELL_TIME:
-                    if (zelle.value.text_value)
-                        text = QString::fromUtf8(zelle.value.text_value);
-                    break;
-                default:
-                    break;
-                }
-            }
-            if (!text.isEmpty()) {
-                if (zellen.size() <= s)
-                    zellen.resize(s + 1);
-                zellen[s] = text;
-            }
-        }
-        blatt.zeileAnfuegen(int(qMin(z, unsigned(KatalogGrenzen::kMaxBlattZeilen))),
-                            std::move(zellen));
+    for (const TXlsBlatt& b : std::as_const(m_inhalt.blaetter)) {
+        if (b.name.compare(name, Qt::CaseInsensitive) != 0)
+            continue;
+        for (const TXlsZeile& z : b.zeilen)
+            blatt.zeileAnfuegen(z.nr, z.zellen);
+        return;
     }
+    throw TFehler(meldungBlattFehlt(m_dateiName, name));
 }

@@ -108,7 +108,7 @@ bool TSteuerdateiSchritt::ExcelDateiEinlesenClick() {
                            QStringLiteral("Einlesen und Prüfen der Excel-Steuerdatei..."));
     const QString pfad = m_bildschirm.edtExcelDateiname->text();
     try {
-        TKatalog neu = KatalogLaden(pfad, &m_meldungen);
+        TKatalog neu = KatalogLaden(pfad);
         m_katalog = std::move(neu);
         auto plan = std::make_shared<const TAbfragePlan>(
             TAbfragePlan::ausTabellen(m_katalog.cdsRead, m_katalog.cdsReadWrite));

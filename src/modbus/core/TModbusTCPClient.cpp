@@ -234,17 +234,49 @@ bool istAusnahme(const QByteArray& pdu) {
 
 } // namespace
 
+TRegisterListe TModbusTCPClient::AntwortAuswerten(quint8 fc, const QByteArray& pdu) {
+    switch (Funktion(fc)) {
+    case Funktion::LeseEingang:
+        if (pdu.size() >= 2 && byteAt(pdu, 0) == fc)
+            return registerAus(pdu, fc);
+        if (istAusnahme(pdu))
+            throw TFehler(QStringLiteral("Modbus exception: %1").arg(byteAt(pdu, 1)));
+        throw TFehler(QStringLiteral("Unexpected response to ReadInputRegisters: ") +
+                      kurzerDump(pdu));
+    case Funktion::LeseHalte:
+        if (pdu.size() >= 2 && byteAt(pdu, 0) == fc)
+            return registerAus(pdu, fc);
+        if (istAusnahme(pdu))
+            throw TFehler(QStringLiteral("Modbus exception: %1. Roh PDU: %2 (ReadHoldingRegisters)")
+                              .arg(QString::number(byteAt(pdu, 1)), kurzerDump(pdu)));
+        return {}; // too short or another function code: no registers, no failure
+    case Funktion::SchreibeEins:
+        if (pdu.size() >= 5 && byteAt(pdu, 0) == fc)
+            return {};
+        if (istAusnahme(pdu))
+            throw TFehler(QStringLiteral("Modbus exception: %1   ").arg(byteAt(pdu, 1)) +
+                          kurzerDump(pdu));
+        throw TFehler(QStringLiteral("Unexpected response to WriteSingleRegister") +
+                      kurzerDump(pdu));
+    case Funktion::SchreibeViele:
+        if (pdu.size() >= 1 && byteAt(pdu, 0) == fc)
+            return {};
+        if (istAusnahme(pdu))
+            throw TFehler(QStringLiteral("Modbus exception: %1").arg(byteAt(pdu, 1)));
+        throw TFehler(QStringLiteral("Unexpected response to WriteMultipleRegisters: ") +
+                      kurzerDump(pdu));
+    }
+    throw TFehler(QStringLiteral("Unbekannter Funktionscode %1").arg(fc));
+}
+
 TRegisterListe TModbusTCPClient::ReadInputRegisters(quint8 UnitID, quint16 StartAddr,
                                                     quint16 Count) {
     std::lock_guard<std::mutex> sperre(m_sperre);
     if (!IsConnected())
         throw TFehler(QStringLiteral("Not connected"));
-    const QByteArray pdu = austausch(UnitID, Funktion::LeseEingang, leseAnfrage(StartAddr, Count));
-    if (pdu.size() >= 2 && byteAt(pdu, 0) == quint8(Funktion::LeseEingang))
-        return registerAus(pdu, quint8(Funktion::LeseEingang));
-    if (istAusnahme(pdu))
-        throw TFehler(QStringLiteral("Modbus exception: %1").arg(byteAt(pdu, 1)));
-    throw TFehler(QStringLiteral("Unexpected response to ReadInputRegisters: ") + kurzerDump(pdu));
+    return AntwortAuswerten(
+        quint8(Funktion::LeseEingang),
+        austausch(UnitID, Funktion::LeseEingang, leseAnfrage(StartAddr, Count)));
 }
 
 TRegisterListe TModbusTCPClient::ReadHoldingRegisters(quint8 UnitID, quint16 StartAddr,
@@ -252,29 +284,16 @@ TRegisterListe TModbusTCPClient::ReadHoldingRegisters(quint8 UnitID, quint16 Sta
     std::lock_guard<std::mutex> sperre(m_sperre);
     if (!IsConnected())
         throw TFehler(QStringLiteral("Not connected"));
-    const QByteArray pdu = austausch(UnitID, Funktion::LeseHalte, leseAnfrage(StartAddr, Count));
-    if (pdu.size() >= 2 && byteAt(pdu, 0) == quint8(Funktion::LeseHalte))
-        return registerAus(pdu, quint8(Funktion::LeseHalte));
-    if (istAusnahme(pdu)) {
-        const QString raw = kurzerDump(pdu);
-        throw TFehler(QStringLiteral("Modbus exception: %1. Roh PDU: %2 (ReadHoldingRegisters)")
-                          .arg(QString::number(byteAt(pdu, 1)), raw));
-    }
-    // Too short or another function code: no registers, no failure.
-    return {};
+    return AntwortAuswerten(quint8(Funktion::LeseHalte),
+                            austausch(UnitID, Funktion::LeseHalte, leseAnfrage(StartAddr, Count)));
 }
 
 void TModbusTCPClient::WriteSingleRegister(quint8 UnitID, quint16 Addr, quint16 Value) {
     std::lock_guard<std::mutex> sperre(m_sperre);
     if (!IsConnected())
         throw TFehler(QStringLiteral("Not connected"));
-    const QByteArray pdu = austausch(UnitID, Funktion::SchreibeEins, leseAnfrage(Addr, Value));
-    if (pdu.size() >= 5 && byteAt(pdu, 0) == quint8(Funktion::SchreibeEins))
-        return;
-    if (istAusnahme(pdu))
-        throw TFehler(QStringLiteral("Modbus exception: %1   ").arg(byteAt(pdu, 1)) +
-                      kurzerDump(pdu));
-    throw TFehler(QStringLiteral("Unexpected response to WriteSingleRegister") + kurzerDump(pdu));
+    AntwortAuswerten(quint8(Funktion::SchreibeEins),
+                     austausch(UnitID, Funktion::SchreibeEins, leseAnfrage(Addr, Value)));
 }
 
 void TModbusTCPClient::WriteMultipleRegisters(quint8 UnitID, quint16 StartAddr,
@@ -294,11 +313,6 @@ void TModbusTCPClient::WriteMultipleRegisters(quint8 UnitID, quint16 StartAddr,
     anfrage.append(char(2 * Values.size()));
     for (const quint16 v : Values)
         haengeWortAn(anfrage, v);
-    const QByteArray pdu = austausch(UnitID, Funktion::SchreibeViele, anfrage);
-    if (pdu.size() >= 1 && byteAt(pdu, 0) == quint8(Funktion::SchreibeViele))
-        return;
-    if (istAusnahme(pdu))
-        throw TFehler(QStringLiteral("Modbus exception: %1").arg(byteAt(pdu, 1)));
-    throw TFehler(QStringLiteral("Unexpected response to WriteMultipleRegisters: ") +
-                  kurzerDump(pdu));
+    AntwortAuswerten(quint8(Funktion::SchreibeViele),
+                     austausch(UnitID, Funktion::SchreibeViele, anfrage));
 }

@@ -38,6 +38,9 @@ public:
     // After the link was lost: one attempt to the host and port of the last Connect (none
     // after a Close). Raises "Verbindungsfehler zu ..." like Connect.
     void VerbindeErneut();
+    // The answer's PDU to a request with function code fc (3, 4, 6 or 16): the registers
+    // of a read, nothing for a write; raises the operator's texts. Pure, for the fuzz target.
+    static TRegisterListe AntwortAuswerten(quint8 fc, const QByteArray& pdu);
     // Tests shorten the time-outs; the program keeps the defaults.
     void setzeZeitlimits(int verbindenMs, int lesenMs);
 
