@@ -874,6 +874,18 @@ void TForm1::erzeugeGeraeteTeile() {
         FZustand.excelGelesen = false;
         FVerbindung->lblExcelEinlesen->setText(QStringLiteral("Steuerdatei einlesen"));
         FVerbindung->anzeigeExcelNichtEingelesen();
+        // Nothing of the old device may act on, or be saved for, the new one: its orders
+        // go off (alarms and indicator files with them), and the new device's orders,
+        // buttons and selection load again when their screens are next shown.
+        if (FAuftragsSteuerung)
+            FAuftragsSteuerung->alleDeaktivieren();
+        if (FAlarm)
+            FAlarm->alleAufheben();
+        if (FAuftragsListe)
+            FAuftragsListe->AufträgeAutomatischLaden = true;
+        FDirektsteuerung->DirButtonsAutomatischLaden = true;
+        if (FAufzeichnungsAuswahl)
+            FAufzeichnungsAuswahl->CheckBoxAuswahlAutomatischLaden = true;
     });
 }
 

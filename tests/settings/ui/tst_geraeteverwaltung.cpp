@@ -6,7 +6,11 @@
 #include "common/TTestMeldungen.h"
 #include "common/TTestModbusServer.h"
 #include "common/ui/TVerbindungsBildschirm.h"
+#include "measure/ui/TAufzeichnungsAuswahl.h"
 #include "modbus/ui/TVerbindungsSchritte.h"
+#include "orders/core/TAuftragsSteuerung.h"
+#include "orders/ui/TAuftragsListe.h"
+#include "quickbuttons/ui/TDirektsteuerungBildschirm.h"
 #include "settings/core/TEinstellungsDatei.h"
 #include "settings/ui/TEinstellungenAnbindung.h"
 #include "settings/ui/TGeraeteVerwaltung.h"
@@ -178,6 +182,31 @@ private slots:
         QCOMPARE(gelesen.GeräteAnfangsItemText, QStringLiteral("Keller"));
         QCOMPARE(gelesen.Port, QString::number(keller.port()));
         QVERIFY2(meldungen.meldungen.isEmpty(), qPrintable(meldungen.meldungen.join('|')));
+    }
+    // An order of the old device never acts for the new one, and the new device's orders,
+    // buttons and selection are loaded from its own files when their screens are shown.
+    void switchingDevicesSwitchesOrdersOffAndRearmsTheLoads() {
+        TProgrammOrdner p;
+        TTestMeldungen meldungen;
+        TForm1 form(p.ordner.path(), &meldungen);
+        TAuftragsSteuerung* auftraege = form.auftragsSteuerung();
+        TAuftragData d;
+        d.BedingungDatum = true;
+        d.Datum = QDate::currentDate().addDays(1);
+        const int i = auftraege->anfuegen(d);
+        auftraege->aktivieren(i);
+        QCOMPARE(auftraege->AnzAktiveAufträge(), 1);
+        form.auftragsListe()->AufträgeAutomatischLaden = false;
+        form.direktsteuerung()->DirButtonsAutomatischLaden = false;
+        form.aufzeichnungsAuswahl()->CheckBoxAuswahlAutomatischLaden = false;
+
+        TVerbindungsBildschirm* v = form.verbindung();
+        v->comBoxGeräteName->setCurrentIndex(1);
+        emit v->comBoxGeräteName->activated(1);
+        QCOMPARE(auftraege->AnzAktiveAufträge(), 0);
+        QVERIFY(form.auftragsListe()->AufträgeAutomatischLaden);
+        QVERIFY(form.direktsteuerung()->DirButtonsAutomatischLaden);
+        QVERIFY(form.aufzeichnungsAuswahl()->CheckBoxAuswahlAutomatischLaden);
     }
 };
 
