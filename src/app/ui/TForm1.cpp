@@ -979,15 +979,26 @@ void TForm1::erzeugeAuftragsTeile() {
 }
 
 void TForm1::TimerUhrzeitTimer() {
+    // The clock labels are looked up once: searching the whole window every second would
+    // walk every row of a large control file.
+    if (!FUhrLabelsGesucht) {
+        FUhrLabelsGesucht = true;
+        for (const char* n : {"lblDatum1", "lblDatum3", "lblDatum4"})
+            if (auto* l = FClientBereich->findChild<QLabel*>(QLatin1String(n)))
+                FDatumLabels.append(l);
+        for (const char* n : {"lblUhrzeit1", "lblUhrzeit3", "lblUhrzeit4"})
+            if (auto* l = FClientBereich->findChild<QLabel*>(QLatin1String(n)))
+                FUhrzeitLabels.append(l);
+    }
     const QDateTime jetzt = QDateTime::currentDateTime();
     const QLocale de(QLocale::German, QLocale::Germany);
     const QString datum = de.toString(jetzt.date(), QStringLiteral("dddd, dd.MM.yyyy"));
     const QString zeit = jetzt.toString(QStringLiteral("hh:mm:ss"));
-    for (const char* n : {"lblDatum1", "lblDatum3", "lblDatum4"})
-        if (auto* l = FClientBereich->findChild<QLabel*>(QLatin1String(n)))
+    for (const QPointer<QLabel>& l : std::as_const(FDatumLabels))
+        if (l && l->text() != datum)
             l->setText(datum);
-    for (const char* n : {"lblUhrzeit1", "lblUhrzeit3", "lblUhrzeit4"})
-        if (auto* l = FClientBereich->findChild<QLabel*>(QLatin1String(n)))
+    for (const QPointer<QLabel>& l : std::as_const(FUhrzeitLabels))
+        if (l)
             l->setText(zeit);
 }
 

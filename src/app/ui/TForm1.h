@@ -9,6 +9,7 @@
 
 #include <QFuture>
 #include <QMainWindow>
+#include <QPointer>
 #include <memory>
 
 class QAction;
@@ -260,6 +261,10 @@ private:
     TDiagrammBildschirm* FDiagramme = nullptr;
     TDirektsteuerungBildschirm* FDirektsteuerung = nullptr;
     TAuftragsBildschirm* FAuftraege = nullptr;
+
+    QList<QPointer<QLabel>> FDatumLabels;
+    QList<QPointer<QLabel>> FUhrzeitLabels;
+    bool FUhrLabelsGesucht = false;
 
     bool FFilterAktiv = false;
     bool FBeendet = false;
