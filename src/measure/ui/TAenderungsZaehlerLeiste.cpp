@@ -100,7 +100,18 @@ TAenderungsZaehlerLeiste::TAenderungsZaehlerLeiste(QWidget* parent, TMeldungen& 
         z.pnlbtnStarten = neuerKnopf(
             this, QStringLiteral("pnlbtnStarten") + nr, QStringLiteral("lblbtnStarten") + nr,
             QStringLiteral("Starten"), QRect(930, y, 130, 22), farbeStarten, 9);
-        z.lblStarten = z.pnlbtnStarten->findChild<QLabel*>(QStringLiteral("lblbtnStarten") + nr);
+        // "max. Zählzeit erreicht" must show whole at every screen size: a label that fits
+        // its font to the button.
+        {
+            QLabel* alt = z.pnlbtnStarten->findChild<QLabel*>(QStringLiteral("lblbtnStarten") + nr);
+            auto* l = new TPassendesLabel(alt->text(), z.pnlbtnStarten);
+            l->setObjectName(alt->objectName());
+            l->setGeometry(alt->geometry());
+            l->setFont(alt->font());
+            l->setAlignment(Qt::AlignCenter);
+            delete alt;
+            z.lblStarten = l;
+        }
         z.pnlReset = neuerKnopf(this, QStringLiteral("pnlReset") + nr,
                                 QStringLiteral("lblReset") + nr, QStringLiteral("Reset ") + nr,
                                 QRect(1064, y, 86, 22), QColor(235, 235, 235), 9);
@@ -190,8 +201,7 @@ void TAenderungsZaehlerLeiste::knopfZeigen(int n) {
     } else if (c.grenzeErreicht()) {
         z.lblStarten->setText(QStringLiteral("max. Zählzeit erreicht"));
         z.pnlbtnStarten->setFarbe(farbeGrenze);
-        // Smaller than the other states, so the longer text fits the button.
-        setzeSchrift(z.lblStarten, 7);
+        setzeSchrift(z.lblStarten, 8);
     } else {
         z.lblStarten->setText(QStringLiteral("Starten"));
         z.pnlbtnStarten->setFarbe(farbeStarten);
