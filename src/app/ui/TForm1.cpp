@@ -42,6 +42,7 @@
 #include "diagram/ui/TDiagrammSteuerung.h"
 #include "diagram/ui/TKurvenAuswahl.h"
 #include "diagram/ui/TLegende.h"
+#include "measure/ui/TAenderungsZaehlerLeiste.h"
 #include "measure/ui/TAufzeichnungsAuswahl.h"
 #include "settings/core/TGeraete.h"
 #include <QApplication>
@@ -249,7 +250,8 @@ void TForm1::FormCreate() {
         setGeometry(s->availableGeometry());
     setWindowState(windowState() | Qt::WindowMaximized);
 
-    // 3. Change counters off. [change counters plug in here]
+    // 3. Change counters off: they are built switched off with the diagram parts below
+    //    (erzeugeZaehlerTeile), as they sit on the diagram screen.
 
     // 4. Tool-tips stay visible for HinweisZeigen seconds (the message filter shows them,
     //    so rows generated later get the same pause).
@@ -315,6 +317,7 @@ void TForm1::FormCreate() {
 
     // 23.-26. Diagram manager and its controls; counter lists; recording notice.
     erzeugeDiagrammTeile();
+    erzeugeZaehlerTeile();
     FDiagramme->pnlHinweisAufzeichnungRahmen->hide();
     FDiagramme->pnlHinweisAufzeichnungRahmen->lower();
 
@@ -1065,4 +1068,41 @@ void TForm1::erzeugeDiagrammTeile() {
             &TDiagrammDateien::AlteDatenladencsv1Click);
     connect(FTimer.TimerAutomDatenSpeicherung, &QTimer::timeout, FDiagrammDateien,
             &TDiagrammDateien::automSpeicherungPrüfen);
+}
+
+// The three change counters below the diagram, fed with every row the poll shows.
+void TForm1::erzeugeZaehlerTeile() {
+    FZählerLeiste = new TAenderungsZaehlerLeiste(FDiagramme->pnlUnten, *FMeldungen,
+                                                 [this] { return FUhr->jetzt(); });
+    FZählerLeiste->move(8, 6);
+    const auto listenFüllen = [this] {
+        if (!FDiagrammManager || FDiagrammManager->AufzeichnungAktiv())
+            return;
+        QStringList namen, einheiten;
+        for (const auto& r : FDiagrammManager->Messreihen()) {
+            namen << r->Bez();
+            einheiten << r->Einh();
+        }
+        FZählerLeiste->ListboxenFuellen(namen, einheiten);
+    };
+    connect(FDiagramme, &TDiagrammBildschirm::gezeigt, FZählerLeiste, listenFüllen);
+    connect(FAufzeichnungsAuswahl, &TAufzeichnungsAuswahl::auswahlGeaendert, FZählerLeiste,
+            listenFüllen);
+    connect(FMesszeilen, &TMesszeilen::zeileGelesen, FZählerLeiste,
+            [this](int tabelle, int nr, const QString& neu, const QString& vorher) {
+                const QLineEdit* bez = nullptr;
+                if (tabelle == 1 && nr > 0 && nr < FMesszeilen->dz.size())
+                    bez = FMesszeilen->dz[nr].Bez;
+                else if (tabelle == 2 && nr > 0 && nr < FMesszeilen->dzS.size())
+                    bez = FMesszeilen->dzS[nr].Bez;
+                if (bez)
+                    FZählerLeiste->zeileGelesen(bez->text(), neu, vorher);
+            });
+    // The second timer is shared with the alarm display: it is started here, never stopped.
+    connect(FTimer.timerSekundenUhr, &QTimer::timeout, FZählerLeiste,
+            &TAenderungsZaehlerLeiste::aktualisiereZeitDiffs);
+    connect(FZählerLeiste, &TAenderungsZaehlerLeiste::sekundenUhrBenoetigt, this, [this] {
+        if (FTimer.timerSekundenUhr && !FTimer.timerSekundenUhr->isActive())
+            FTimer.timerSekundenUhr->start();
+    });
 }

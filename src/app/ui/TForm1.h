@@ -30,6 +30,7 @@ class TDiagrammSteuerung;
 class TKurvenAuswahl;
 class TLegende;
 class TDiagrammDateien;
+class TAenderungsZaehlerLeiste;
 class TUhr;
 class TBildschirm;
 class TDiagrammBildschirm;
@@ -166,6 +167,7 @@ public:
     TKurvenAuswahl* kurvenAuswahl() const { return FKurvenAuswahl; }
     TLegende* legende() const { return FLegende; }
     TDiagrammDateien* diagrammDateien() const { return FDiagrammDateien; }
+    TAenderungsZaehlerLeiste* zählerLeiste() const { return FZählerLeiste; }
     // The clock of the series store and the diagram; tests put in their own before the
     // window is created.
     static void setUhr(const TUhr* uhr);
@@ -211,6 +213,7 @@ private:
     void erzeugeAlarmTeile();
     void erzeugeAuftragsTeile();
     void erzeugeDiagrammTeile();
+    void erzeugeZaehlerTeile();
     void automatischLadenUndVerbinden();
     QString geräteName() const;
 
@@ -252,6 +255,7 @@ private:
     TKurvenAuswahl* FKurvenAuswahl = nullptr;
     TLegende* FLegende = nullptr;
     TDiagrammDateien* FDiagrammDateien = nullptr;
+    TAenderungsZaehlerLeiste* FZählerLeiste = nullptr;
 
     QWidget* FClientBereich = nullptr;
     QLabel* FUeberschrift = nullptr;
