@@ -5,12 +5,16 @@
 //   bench_leerlauf [--sekunden N]          (default 60 s per case)
 // Run under Xvfb to include the display server's round trips (scripts/bench does).
 // Goals: example file at most 0.5 % of one core, 1000 + 1000 rows at most 1.5 %, RSS flat.
+// The diagram case records the series of the first 28 read rows (a selection file is put
+// beside the program before it starts).
 
 #include "app/ui/TForm1.h"
 #include "common/GrosseSteuerdatei.h"
 #include "common/TTestMeldungen.h"
 #include "common/core/DeutscheRegion.h"
+#include "measure/core/TCheckboxAuswahlDatei.h"
 #include "settings/core/TEinstellungsDatei.h"
+#include "settings/core/TGeraete.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -148,6 +152,14 @@ void station(const char* name, const QString& steuerdatei, int sekunden, TWeckZa
     e.geräte.VorhandeneGeräte = 1;
     e.GeräteAnfangsItemText = e.geräte.Ger[0].name;
     TEinstellungsDatei::schreiben(ordner.filePath(TEinstellungsDatei::dateiname()), e);
+    // 28 recorded series, loaded with the measurement screen's first showing, so the
+    // diagram case records and draws as a station does all day.
+    TCheckboxAuswahl auswahl;
+    for (int zeile = 1; auswahl.lese.size() < 28 && zeile <= 40; ++zeile)
+        auswahl.lese << TAuswahlEintrag{zeile, std::nullopt};
+    TCheckboxAuswahlDatei::speichern(ordner.filePath(TCheckboxAuswahlDatei::dateiname(
+                                         aktGerät(e.slaveNr, e.geräte.Ger[0].name))),
+                                     auswahl);
 
     TTestMeldungen meldungen;
     TForm1 form(ordner.path(), &meldungen);

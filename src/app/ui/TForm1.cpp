@@ -224,7 +224,7 @@ void TForm1::erzeugeTimer() {
     FTimer.TimerAufzeichnung = neuerTimer(this, "TimerAufzeichnung", 30000, false);
     FTimer.timerSekundenUhr = neuerTimer(this, "timerSekundenUhr", 1000, false);
     // The mouse-speed sampler asks the display for the cursor 50 times a second; only the
-    // diagram uses its figures, so it runs while the diagram screen is shown.
+    // diagram's paint boxes use its figures, so it runs while the mouse is over them.
     FTimer.TimerMausBewegung = neuerTimer(this, "TimerMausBewegung", 20, false);
     FTimer.TimerAutomDatenSpeicherung = neuerTimer(this, "TimerAutomDatenSpeicherung", 700, false);
     FTimer.TimerDiagrammHinweis = neuerTimer(this, "TimerDiagrammHinweis", 1000, true);
@@ -494,11 +494,14 @@ void TForm1::zeigeBildschirm(TBildschirm* ziel, const QString& ueberschrift) {
     ziel->raise();
     FUeberschrift->setText(ueberschrift);
     FUeberschrift->raise();
-    if (FTimer.TimerMausBewegung) {
-        if (ziel == FDiagramme)
-            FTimer.TimerMausBewegung->start();
-        else
+    // Timers that serve only the diagram rest while another screen is shown: the
+    // mouse-speed sampler (the paint boxes start it when the mouse enters them) and the
+    // scroll repair (the diagram's build-up starts it again).
+    if (ziel != FDiagramme) {
+        if (FTimer.TimerMausBewegung)
             FTimer.TimerMausBewegung->stop();
+        if (FTimer.TimerScroll)
+            FTimer.TimerScroll->stop();
     }
     emit bildschirmGewechselt(aktuellerBildschirm());
 }

@@ -6,8 +6,8 @@
 #include "common/ui/THintForm.h"
 #include "common/ui/TVerbindungsBildschirm.h"
 #include "diagram/ui/TDiagrammBildschirm.h"
-#include "measure/ui/TMesswerteBildschirm.h"
 #include "measure/ui/TAufzeichnungsAuswahl.h"
+#include "measure/ui/TMesswerteBildschirm.h"
 #include "quickbuttons/ui/TDirektsteuerungBildschirm.h"
 
 #include <QCheckBox>
@@ -190,10 +190,15 @@ void TestTForm1::verweigertOhneDreiSchritte() {
     }
     // Only a shown measurement screen starts polling.
     QCOMPARE(FForm->timer().TimerPoll->isActive(), erlaubt && ziel == Art::Messwerte);
-    // The mouse-speed sampler wakes the program only while the diagram is shown.
-    QCOMPARE(FForm->timer().TimerMausBewegung->isActive(), erlaubt && ziel == Art::Diagramme);
+    // The diagram's timers rest on every other screen: the mouse-speed sampler (until the
+    // mouse enters a paint box) and the scroll repair.
+    QVERIFY(!FForm->timer().TimerMausBewegung->isActive());
+    FForm->timer().TimerMausBewegung->start();
+    if (FForm->timer().TimerScroll)
+        FForm->timer().TimerScroll->start();
     FForm->zeigeVerbindungsBildschirm();
     QVERIFY(!FForm->timer().TimerMausBewegung->isActive());
+    QVERIFY(!FForm->timer().TimerScroll || !FForm->timer().TimerScroll->isActive());
 }
 
 void TestTForm1::altLinksDreimalZoomt() {
