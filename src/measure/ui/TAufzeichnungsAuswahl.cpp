@@ -107,8 +107,12 @@ void TAufzeichnungsAuswahl::erzeugeKopfzeile() {
 
     const QColor knopf(214, 220, 228);
     const int x0 = xLesen + 90;
-    neuesLabel(s, QStringLiteral("lblChBoxAuswahl"), QStringLiteral("Checkbox-Auswahl:"),
-               QRect(x0, y, 150, 24), 10);
+    // The caption keeps its whole text on narrow screens: the font shrinks instead.
+    auto* lblChBoxAuswahl = new TPassendesLabel(QStringLiteral("Checkbox-Auswahl:"), s);
+    lblChBoxAuswahl->setObjectName(QStringLiteral("lblChBoxAuswahl"));
+    lblChBoxAuswahl->setGeometry(x0, y, 150, 24);
+    lblChBoxAuswahl->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    Velmor::setzeSchrift(lblChBoxAuswahl, 10);
     pnlChBoxAuswahlSpeichern = neuerKnopf(
         s, QStringLiteral("pnlChBoxAuswahlSpeichern"), QStringLiteral("lblChBoxAuswahlSpeichern"),
         QStringLiteral("Speichern"), QRect(x0 + 155, y - 1, 100, 26), knopf, 10);
