@@ -28,7 +28,7 @@ QString verschieben(const QString& t, int erstes) {
 }
 
 // One line of the file: a line break inside a field would move every later line.
-QString einzeilig(QString s) {
+QString einzeiligesFeld(QString s) {
     s.replace(QLatin1Char('\r'), QLatin1Char(' '));
     s.replace(QLatin1Char('\n'), QLatin1Char(' '));
     return s;
@@ -58,10 +58,10 @@ QByteArray TTwilioZugangsdaten::inBytes(TTwilioFelder& felder) {
         QStringLiteral("Velmor:  Twilio-Access data for sending alarm SMS messages"),
         QString(59, QLatin1Char('=')),
         QStringLiteral("===== Account-SID, Auth-Token, From-Number, To-Number ====="),
-        einzeilig(felder.edtAccountSID),
-        einzeilig(s),
-        einzeilig(felder.edtFromNumber),
-        einzeilig(felder.edtToNumber)};
+        einzeiligesFeld(felder.edtAccountSID),
+        einzeiligesFeld(s),
+        einzeiligesFeld(felder.edtFromNumber),
+        einzeiligesFeld(felder.edtToNumber)};
     QByteArray bytes;
     for (const QString& zeile : z) {
         bytes += Velmor::nachWindows1252(zeile);

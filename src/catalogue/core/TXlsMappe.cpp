@@ -16,7 +16,7 @@ namespace {
 
 std::atomic<int> g_helferZeitMs{TXlsMappe::kHelferZeitMs};
 
-QString meldungKeineMappe(const QString& dateiName, const QString& grund) {
+QString meldungKeineXlsMappe(const QString& dateiName, const QString& grund) {
     return QStringLiteral("Die Datei „%1“ ist keine lesbare Excel-Arbeitsmappe (.xls). %2")
         .arg(QDir::toNativeSeparators(dateiName), grund);
 }
@@ -43,12 +43,12 @@ TXlsMappe::TXlsMappe(const QString& dateiName, const QStringList& blaetter)
         throw TFehler(QStringLiteral("Die Datei „%1“ wurde nicht gefunden.")
                           .arg(QDir::toNativeSeparators(dateiName)));
     if (info.size() > KatalogGrenzen::kMaxDateiBytes)
-        throw TFehler(
-            meldungKeineMappe(dateiName, QStringLiteral("Die Datei ist größer als %1 MB.")
-                                             .arg(KatalogGrenzen::kMaxDateiBytes / (1024 * 1024))));
+        throw TFehler(meldungKeineXlsMappe(
+            dateiName, QStringLiteral("Die Datei ist größer als %1 MB.")
+                           .arg(KatalogGrenzen::kMaxDateiBytes / (1024 * 1024))));
     const QString helfer = helferPfad();
     if (!QFileInfo(helfer).isExecutable())
-        throw TFehler(meldungKeineMappe(
+        throw TFehler(meldungKeineXlsMappe(
             dateiName, QStringLiteral("Das Hilfsprogramm „%1“ zum Lesen von .xls-Dateien fehlt.")
                            .arg(QDir::toNativeSeparators(helfer))));
 
@@ -59,7 +59,7 @@ TXlsMappe::TXlsMappe(const QString& dateiName, const QStringList& blaetter)
             QStringList{info.absoluteFilePath()} +
                 (blaetter.isEmpty() ? QStringList{kBlattLesen, kBlattLesenSchreiben} : blaetter));
     if (!p.waitForStarted())
-        throw TFehler(meldungKeineMappe(
+        throw TFehler(meldungKeineXlsMappe(
             dateiName, QStringLiteral("Das Hilfsprogramm zum Lesen von .xls-Dateien startet "
                                       "nicht.")));
     p.closeWriteChannel();
@@ -85,19 +85,19 @@ TXlsMappe::TXlsMappe(const QString& dateiName, const QStringList& blaetter)
     if (!abbruch.isEmpty()) {
         p.kill();
         p.waitForFinished();
-        throw TFehler(meldungKeineMappe(dateiName, abbruch));
+        throw TFehler(meldungKeineXlsMappe(dateiName, abbruch));
     }
     antwort += p.readAllStandardOutput();
     if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-        throw TFehler(meldungKeineMappe(
+        throw TFehler(meldungKeineXlsMappe(
             dateiName, QStringLiteral("Die Datei ist beschädigt; das Lesen wurde abgebrochen.")));
     try {
         m_inhalt = TXlsInhalt::ausBytes(antwort);
     } catch (const TFehler& f) {
-        throw TFehler(meldungKeineMappe(dateiName, f.text()));
+        throw TFehler(meldungKeineXlsMappe(dateiName, f.text()));
     }
     if (!m_inhalt.fehler.isEmpty())
-        throw TFehler(meldungKeineMappe(dateiName, Velmor::zitat(m_inhalt.fehler, 200)));
+        throw TFehler(meldungKeineXlsMappe(dateiName, Velmor::zitat(m_inhalt.fehler, 200)));
 }
 
 void TXlsMappe::liesBlatt(const QString& name, TArbeitsblatt& blatt) {

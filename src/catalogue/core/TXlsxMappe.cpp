@@ -15,7 +15,7 @@
 
 namespace {
 
-QString meldungKeineMappe(const QString& dateiName, const QString& grund) {
+QString meldungKeineXlsxMappe(const QString& dateiName, const QString& grund) {
     return QStringLiteral("Die Datei „%1“ ist keine lesbare Excel-Arbeitsmappe (.xlsx). %2")
         .arg(QDir::toNativeSeparators(dateiName), grund);
 }
@@ -167,13 +167,13 @@ public:
         if (index < 0)
             index = zip_name_locate(archiv, name.constData(), ZIP_FL_NOCASE);
         if (index < 0)
-            throw TFehler(meldungKeineMappe(
+            throw TFehler(meldungKeineXlsxMappe(
                 dateiName, QStringLiteral("Der Teil „%1“ fehlt.").arg(Velmor::zitat(eintrag))));
         m_datei = zip_fopen_index(archiv, zip_uint64_t(index), 0);
         if (!m_datei)
-            throw TFehler(meldungKeineMappe(dateiName,
-                                            QStringLiteral("Der Teil „%1“ lässt sich nicht öffnen.")
-                                                .arg(Velmor::zitat(eintrag))));
+            throw TFehler(meldungKeineXlsxMappe(
+                dateiName, QStringLiteral("Der Teil „%1“ lässt sich nicht öffnen.")
+                               .arg(Velmor::zitat(eintrag))));
         m_geraet = std::make_unique<TZipGeraet>(m_datei, grenze);
         m_xml.setDevice(m_geraet.get());
     }
@@ -222,7 +222,7 @@ public:
     }
 
     [[noreturn]] void fehler(const QString& was) {
-        throw TFehler(meldungKeineMappe(
+        throw TFehler(meldungKeineXlsxMappe(
             m_dateiName, QStringLiteral("Der Teil „%1“ %2.").arg(Velmor::zitat(m_eintrag), was)));
     }
 
@@ -337,7 +337,7 @@ TXlsxMappe::TXlsxMappe(const QString& dateiName) : m_dateiName(dateiName) {
     zip_error_fini(&fehler);
     if (!quelle)
         throw TFehler(
-            meldungKeineMappe(dateiName, QStringLiteral("Die Datei lässt sich nicht öffnen.")));
+            meldungKeineXlsxMappe(dateiName, QStringLiteral("Die Datei lässt sich nicht öffnen.")));
     oeffneQuelle(quelle);
 }
 
@@ -349,7 +349,7 @@ TXlsxMappe::TXlsxMappe(const QByteArray& inhalt, const QString& dateiName)
         zip_source_buffer_create(m_inhalt.constData(), zip_uint64_t(m_inhalt.size()), 0, &fehler);
     zip_error_fini(&fehler);
     if (!quelle)
-        throw TFehler(meldungKeineMappe(dateiName, QStringLiteral("Zu wenig Speicher.")));
+        throw TFehler(meldungKeineXlsxMappe(dateiName, QStringLiteral("Zu wenig Speicher.")));
     oeffneQuelle(quelle);
 }
 
@@ -380,7 +380,7 @@ void TXlsxMappe::oeffneQuelle(zip_source_t* quelle) {
         default:
             grund = QStringLiteral("Das ZIP-Archiv lässt sich nicht lesen (Fehler %1).").arg(code);
         }
-        throw TFehler(meldungKeineMappe(m_dateiName, grund));
+        throw TFehler(meldungKeineXlsxMappe(m_dateiName, grund));
     }
     try {
         liesMappe();
@@ -454,7 +454,7 @@ void TXlsxMappe::liesBlatt(const QString& name, TArbeitsblatt& blatt) {
         throw TFehler(meldungBlattFehlt(m_dateiName, name));
     const QString pfad = m_blattPfade.at(index);
     if (pfad.isEmpty())
-        throw TFehler(meldungKeineMappe(
+        throw TFehler(meldungKeineXlsxMappe(
             m_dateiName, QStringLiteral("Das Tabellenblatt %1 hat keinen Inhalt.").arg(name)));
     if (!m_geteilteTexteGelesen) {
         m_geteilteTexteGelesen = true;
@@ -480,7 +480,7 @@ void TXlsxMappe::liesBlatt(const QString& name, TArbeitsblatt& blatt) {
             bool ok = false;
             const int i = wert.trimmed().toInt(&ok);
             if (!ok || i < 0 || i >= m_geteilteTexte.size())
-                throw TFehler(meldungKeineMappe(
+                throw TFehler(meldungKeineXlsxMappe(
                     m_dateiName, QStringLiteral("Tabellenblatt %1, Zeile %2 verweist auf einen "
                                                 "Text, den es nicht gibt.")
                                      .arg(name)

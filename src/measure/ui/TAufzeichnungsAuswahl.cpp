@@ -27,7 +27,6 @@ using namespace Velmor;
 
 namespace {
 
-constexpr int kTagSchreib = 1000;
 constexpr int kEintragHoehe = 20;
 
 // A colour swatch: the rectangle shrunk by 2 pixels, framed black (2 pixels when selected).

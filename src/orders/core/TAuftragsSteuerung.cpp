@@ -9,8 +9,8 @@ using TStand = TAuftrag::TStand;
 using TFarbe = TAuftrag::TFarbe;
 
 namespace {
-const QString kDatumFormat = QStringLiteral("dd.MM.yyyy");
-const QString kZeitFormat = QStringLiteral("hh:mm:ss");
+const QString kStatusDatumFormat = QStringLiteral("dd.MM.yyyy");
+const QString kStatusZeitFormat = QStringLiteral("hh:mm:ss");
 const QString kSendeFehler = QStringLiteral("Sendefehler");
 const QString kRegisterFehlt = QStringLiteral("Register fehlt");
 } // namespace
@@ -223,8 +223,8 @@ void TAuftragsSteuerung::meldeAnzahl() {
 void TAuftragsSteuerung::TimerAuftragTimer(int i) {
     TAuftrag& a = *m_auftraege.at(std::size_t(i));
     const QDateTime jetzt = m_uhr();
-    a.statusDatum = jetzt.toString(kDatumFormat);
-    a.statusUhrzeit = jetzt.toString(kZeitFormat);
+    a.statusDatum = jetzt.toString(kStatusDatumFormat);
+    a.statusUhrzeit = jetzt.toString(kStatusZeitFormat);
     const QDateTime vorher = a.letzterTick;
     a.letzterTick = jetzt;
     if (!a.haken || a.stand != TStand::Pruefung) {
@@ -266,8 +266,8 @@ void TAuftragsSteuerung::feuern(TAuftrag* a) {
         a->TimerSendeWiederholung->start(intervall);
         a->wiederholungen = 0;
         const QDateTime jetzt = m_uhr();
-        a->statusDatum = jetzt.toString(kDatumFormat);
-        a->statusUhrzeit = jetzt.toString(kZeitFormat);
+        a->statusDatum = jetzt.toString(kStatusDatumFormat);
+        a->statusUhrzeit = jetzt.toString(kStatusZeitFormat);
         a->wiederholungSichtbar = true;
         a->wiederholungsText = QStringLiteral("(1 mal)");
         a->statusAnzeige = a->fehlerStatus.isEmpty() ? QStringLiteral("sent") : a->fehlerStatus;
@@ -344,8 +344,8 @@ void TAuftragsSteuerung::TimerSendeWiederholungTimer(int i) {
         return;
     ++a->wiederholungen;
     const QDateTime jetzt = m_uhr();
-    a->statusDatum = jetzt.toString(kDatumFormat);
-    a->statusUhrzeit = jetzt.toString(kZeitFormat);
+    a->statusDatum = jetzt.toString(kStatusDatumFormat);
+    a->statusUhrzeit = jetzt.toString(kStatusZeitFormat);
     a->wiederholungSichtbar = true;
     a->wiederholungsText =
         QStringLiteral("(") + QString::number(a->wiederholungen + 1) + QStringLiteral(" mal)");
