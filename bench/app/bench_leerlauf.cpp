@@ -10,11 +10,9 @@
 
 #include "app/ui/TForm1.h"
 #include "common/GrosseSteuerdatei.h"
+#include "common/TStation.h"
 #include "common/TTestMeldungen.h"
 #include "common/core/DeutscheRegion.h"
-#include "measure/core/TCheckboxAuswahlDatei.h"
-#include "settings/core/TEinstellungsDatei.h"
-#include "settings/core/TGeraete.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -51,16 +49,6 @@ struct TProbe {
     long rssKb = 0;
 };
 
-long rssKb() {
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& z : f.readAll().split('\n'))
-        if (z.startsWith("VmRSS:"))
-            return z.mid(6).trimmed().split(' ').value(0).toLong();
-    return 0;
-}
-
 TProbe probe() {
     rusage r{};
     getrusage(RUSAGE_SELF, &r);
@@ -68,28 +56,14 @@ TProbe probe() {
     p.cpuSekunden = double(r.ru_utime.tv_sec + r.ru_stime.tv_sec) +
                     double(r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1e6;
     p.kontextwechsel = r.ru_nvcsw + r.ru_nivcsw;
-    p.rssKb = rssKb();
+    p.rssKb = ProzessProben::statusFeld("VmRSS:");
     return p;
-}
-
-void warte(int ms) {
-    QEventLoop schleife;
-    QTimer::singleShot(ms, &schleife, &QEventLoop::quit);
-    schleife.exec();
-}
-
-bool warteBis(const std::function<bool()>& bedingung, int ms) {
-    QElapsedTimer uhr;
-    uhr.start();
-    while (!bedingung() && uhr.elapsed() < ms)
-        warte(50);
-    return bedingung();
 }
 
 void messe(const char* name, int sekunden, TWeckZaehler& zaehler) {
     const TProbe a = probe();
     const long weckA = zaehler.anzahl;
-    warte(sekunden * 1000);
+    Station::warte(sekunden * 1000);
     const TProbe b = probe();
     const double cpu = b.cpuSekunden - a.cpuSekunden;
     std::printf("%-34s CPU %6.3f s/min (%5.2f %% of one core)  timer events %6.1f/s  "
@@ -101,80 +75,32 @@ void messe(const char* name, int sekunden, TWeckZaehler& zaehler) {
     std::fflush(stdout);
 }
 
-// One simulator process on a free port for one control file.
-class TSimulator {
-public:
-    explicit TSimulator(const QString& steuerdatei) {
-        m_p.start(QStringLiteral(VELMOR_SIM_EXE), {QStringLiteral("--control-file"), steuerdatei,
-                                                   QStringLiteral("--port"), QStringLiteral("0")});
-        static const QRegularExpression bereit(QStringLiteral("Port (\\d+)"));
-        QByteArray ausgabe;
-        QElapsedTimer uhr;
-        uhr.start();
-        while (uhr.elapsed() < 10000 && m_p.state() != QProcess::NotRunning) {
-            m_p.waitForReadyRead(200);
-            ausgabe += m_p.readAllStandardOutput();
-            const auto t = bereit.match(QString::fromUtf8(ausgabe));
-            if (t.hasMatch()) {
-                port = t.captured(1).toUShort();
-                return;
-            }
-        }
-    }
-    ~TSimulator() {
-        m_p.kill();
-        m_p.waitForFinished();
-    }
-    quint16 port = 0;
-
-private:
-    QProcess m_p;
-};
-
 void station(const char* name, const QString& steuerdatei, int sekunden, TWeckZaehler& zaehler) {
-    TSimulator sim(steuerdatei);
+    Station::TSimulator sim(steuerdatei);
     if (!sim.port) {
         std::printf("%s: Simulator startet nicht\n", name);
         return;
     }
     QTemporaryDir ordner;
-    TEinstellungen e;
-    e.excelDateiname = steuerdatei;
-    e.IP = QStringLiteral("127.0.0.1");
-    e.Port = QString::number(sim.port);
-    e.AutomatischLadenUndVerbinden = true;
-    e.automDatenSpeicherUhrzeit = QStringLiteral("ni");
-    e.geräte.Ger[0].name = QStringLiteral("Wärmepumpe Simulator");
-    e.geräte.Ger[0].excelDateiname = e.excelDateiname;
-    e.geräte.Ger[0].slaveNr = QStringLiteral("1");
-    e.geräte.Ger[0].IP = e.IP;
-    e.geräte.Ger[0].Port = e.Port;
-    e.geräte.VorhandeneGeräte = 1;
-    e.GeräteAnfangsItemText = e.geräte.Ger[0].name;
-    TEinstellungsDatei::schreiben(ordner.filePath(TEinstellungsDatei::dateiname()), e);
     // 28 recorded series, loaded with the measurement screen's first showing, so the
     // diagram case records and draws as a station does all day.
-    TCheckboxAuswahl auswahl;
-    for (int zeile = 1; auswahl.lese.size() < 28 && zeile <= 40; ++zeile)
-        auswahl.lese << TAuswahlEintrag{zeile, std::nullopt};
-    TCheckboxAuswahlDatei::speichern(ordner.filePath(TCheckboxAuswahlDatei::dateiname(
-                                         aktGerät(e.slaveNr, e.geräte.Ger[0].name))),
-                                     auswahl);
+    Station::bereiteOrdnerVor(QDir(ordner.path()),
+                              Station::einstellungenFuer(steuerdatei, sim.port), 28);
 
     TTestMeldungen meldungen;
     TForm1 form(ordner.path(), &meldungen);
     form.show();
-    if (!warteBis([&] { return form.zustand().dreiSchritteErledigt(); }, 60000)) {
+    if (!Station::warteBis([&] { return form.zustand().dreiSchritteErledigt(); }, 60000)) {
         std::printf("%s: keine Verbindung (%s)\n", name, qPrintable(meldungen.meldungen.join('|')));
         return;
     }
     // The first passes and the screen's first paint are over before measuring.
-    warte(6000);
+    Station::warte(6000);
     form.MesswerteBildschirm_Zeigen();
-    warte(1000);
+    Station::warte(1000);
     messe(qPrintable(QStringLiteral("%1, Messwerte").arg(QLatin1String(name))), sekunden, zaehler);
     form.DiagrammeBildschirmZeigen();
-    warte(1000);
+    Station::warte(1000);
     messe(qPrintable(QStringLiteral("%1, Diagramm").arg(QLatin1String(name))), sekunden, zaehler);
 }
 
@@ -195,7 +121,7 @@ int main(int argc, char** argv) {
         QMainWindow leer;
         leer.resize(1280, 1024);
         leer.show();
-        warte(1000);
+        Station::warte(1000);
         messe("Baseline: leeres Fenster", sekunden, zaehler);
     }
 

@@ -38,6 +38,7 @@ public:
         return false;
     }
     quint16 port() const { return m_port; }
+    qint64 pid() const { return m_p.processId(); }
     // Runs in the child before the simulator starts (for example to lower its limits).
     void setzeVorStart(std::function<void()> f) { m_p.setChildProcessModifier(std::move(f)); }
     // The device goes away: the process ends, its connections close.
