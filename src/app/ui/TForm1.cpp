@@ -621,6 +621,12 @@ void TForm1::schliesseWarteMeldung() {
 
 void TForm1::TimerMausBewegungTimer() {
     FMausGeschwindigkeit.abtasten(QCursor::pos(), FZustand.FAppClosing);
+    // A resting mouse gives nothing new to sample: the sampler rests too until the next move
+    // over the diagram (TKurvenAuswahl starts it again), so an untouched diagram screen
+    // does not wake the program 50 times a second. The figures stay what they were (no
+    // movement), as if it had gone on sampling.
+    if (FMausGeschwindigkeit.MausDX == 0 && FMausGeschwindigkeit.MausDY == 0)
+        FTimer.TimerMausBewegung->stop();
 }
 
 void TForm1::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {

@@ -87,9 +87,16 @@ TDiagrammBildschirm::TDiagrammBildschirm(QWidget* parent)
                    QStringLiteral("Diagrammkurve mit dem Mauszeiger berühren oder anklicken:"),
                    QRect(14, 100, 520, 28), 10);
     pnlMausBezeichnung = neuesPanel(pnlOben, QStringLiteral("pnlMausBezeichnung"),
-                                    QRect(540, 96, 520, 36), Qt::white, QFrame::Sunken);
+                                    QRect(540, 96, 478, 36), Qt::white, QFrame::Sunken);
     lblBezeichnungen = neuesLabel(pnlMausBezeichnung, QStringLiteral("lblBezeichnungen"), QString(),
-                                  QRect(8, 4, 504, 28), 10);
+                                  QRect(8, 4, 462, 28), 10);
+    // The "?" beside the designation: its hint carries the curve's remark.
+    pnlErläuterung = neuesPanel(pnlOben, QStringLiteral("pnlErläuterung"), QRect(1022, 96, 38, 36),
+                                Qt::white, QFrame::Sunken);
+    auto* fragezeichen = neuesLabel(pnlErläuterung, QStringLiteral("lblErläuterung"),
+                                    QStringLiteral("?"), QRect(2, 2, 34, 32), 12, true);
+    fragezeichen->setAlignment(Qt::AlignCenter);
+    fragezeichen->setAttribute(Qt::WA_TransparentForMouseEvents);
     pnlMausUhrZeit = neuesPanel(pnlOben, QStringLiteral("pnlMausUhrZeit"), QRect(1070, 96, 200, 36),
                                 Qt::white, QFrame::Sunken);
     lblMausUhrZeit = neuesLabel(pnlMausUhrZeit, QStringLiteral("lblMausUhrZeit"), QString(),
@@ -125,6 +132,8 @@ TDiagrammBildschirm::TDiagrammBildschirm(QWidget* parent)
     edtMax->setObjectName(QStringLiteral("edtMax"));
     edtMax->setGeometry(breite - 98, 6, 92, 26);
     edtMax->setReadOnly(true);
+    // Read-only limits: they never take the focus (entering them moves it away).
+    edtMax->setFocusPolicy(Qt::NoFocus);
     PnlAuswahl = neuesPanel(pnlMitte, QStringLiteral("PnlAuswahl"), QRect(breite - 98, 36, 92, 588),
                             Qt::white, QFrame::Sunken);
     PaintBoxAuswahl = new TPaintBox(PnlAuswahl);
@@ -134,6 +143,8 @@ TDiagrammBildschirm::TDiagrammBildschirm(QWidget* parent)
     edtMin->setObjectName(QStringLiteral("edtMin"));
     edtMin->setGeometry(breite - 98, 628, 92, 26);
     edtMin->setReadOnly(true);
+    // Read-only limits: they never take the focus (entering them moves it away).
+    edtMin->setFocusPolicy(Qt::NoFocus);
     pnlHinweisAufzeichnungRahmen =
         neuesPanel(pnlMitte, QStringLiteral("pnlHinweisAufzeichnungRahmen"),
                    QRect(500, 240, 700, 140), QColor(255, 255, 200));
@@ -244,4 +255,9 @@ void TDiagrammBildschirm::showEvent(QShowEvent* e) {
 void TDiagrammBildschirm::hideEvent(QHideEvent* e) {
     TBildschirm::hideEvent(e);
     emit verborgen();
+}
+
+void TDiagrammBildschirm::setzeBemerkung(const QString& bemerkung) {
+    lblBezeichnungen->setToolTip(bemerkung);
+    pnlErläuterung->setToolTip(bemerkung);
 }

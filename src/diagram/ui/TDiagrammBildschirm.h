@@ -42,6 +42,8 @@ public:
     void scrollePerTaste(int dx);
     // Ctrl + Shift: show or hide the legend window, keeping its left edge.
     void legendeUmschalten();
+    // The current curve's remark: hint of the designation and of the "?" beside it.
+    void setzeBemerkung(const QString& bemerkung);
     // Applies a changed zoom to the drawing; the diagram part connects to zoomGeaendert.
     void DiagrammZoomAnpassen();
 
@@ -58,6 +60,7 @@ public:
     QLabel* lblDauerWert;
     QFrame* pnlMausBezeichnung;
     QLabel* lblBezeichnungen;
+    QFrame* pnlErläuterung;
     QFrame* pnlMausUhrZeit;
     QLabel* lblMausUhrZeit;
     QFrame* pnlMausMesswert;

@@ -68,8 +68,23 @@ void TDiagrammSteuerung::setTimer(const TTimer& timer) {
     if (m_timer.TimerDiagrammHinweis)
         connect(m_timer.TimerDiagrammHinweis, &QTimer::timeout, this,
                 &TDiagrammSteuerung::TimerDiagrammHinweisTimer);
-    if (m_timer.TimerScroll)
+    if (m_timer.TimerScroll) {
         connect(m_timer.TimerScroll, &QTimer::timeout, this, &TDiagrammSteuerung::TimerScrollTimer);
+        // The repair rests once it has found nothing to do for a while; anything that moves
+        // or resizes the drawing's box wakes it again.
+        const auto wecken = [this] {
+            if (m_timer.TimerScroll && !m_timer.TimerScroll->isActive() &&
+                m_bildschirm.isVisible()) {
+                m_scrollRuhe = 0;
+                m_timer.TimerScroll->start();
+            }
+        };
+        for (QScrollBar* b : {m_bildschirm.ScrollBoxDiagramm->horizontalScrollBar(),
+                              m_bildschirm.ScrollBoxDiagramm->verticalScrollBar()}) {
+            connect(b, &QScrollBar::valueChanged, this, wecken);
+            connect(b, &QScrollBar::rangeChanged, this, wecken);
+        }
+    }
 }
 
 double TDiagrammSteuerung::xF() const {
@@ -106,8 +121,10 @@ bool TDiagrammSteuerung::DiagrammeBildschirmZeigen(bool neustart) {
 
     if (!m_manager.IstAufzeichnungAktiv())
         emit neueAufzeichnung();
-    if (m_timer.TimerScroll)
+    if (m_timer.TimerScroll) {
+        m_scrollRuhe = 0;
         m_timer.TimerScroll->start();
+    }
     if (!alteDatenGeladen && m_timer.TimerAufzeichnung)
         m_timer.TimerAufzeichnung->start();
 
@@ -261,8 +278,12 @@ void TDiagrammSteuerung::TimerScrollTimer() {
     QScrollArea* box = m_bildschirm.ScrollBoxDiagramm;
     TDiagrammFlaeche* f = m_bildschirm.PaintBoxDiagramm;
     const QPoint soll(-box->horizontalScrollBar()->value(), -box->verticalScrollBar()->value());
-    if (f->pos() != soll)
+    if (f->pos() != soll) {
         f->move(soll);
+        m_scrollRuhe = 0;
+    } else if (++m_scrollRuhe >= kScrollRuheTakte && m_timer.TimerScroll) {
+        m_timer.TimerScroll->stop();
+    }
 }
 
 void TDiagrammSteuerung::AktualisiereDiagramm() {

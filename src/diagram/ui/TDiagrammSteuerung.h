@@ -98,6 +98,10 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
+    // Ticks (of 50 ms) without anything to repair before TimerScroll rests.
+    static constexpr int kScrollRuheTakte = 10;
+    int m_scrollRuhe = 0;
+
     bool bildschirmSichtbar() const;
     void zoomWaehlen(double zoom);
     void startzeitZeigen(double startZeit);

@@ -34,6 +34,7 @@ TKurvenAuswahl::TKurvenAuswahl(TDiagrammBildschirm& bildschirm, TDiagrammManager
     m_bildschirm.PaintBoxDiagramm->installEventFilter(this);
     m_bildschirm.PaintBoxDiagramm->setMouseTracking(true);
     m_bildschirm.pnlAlleKreuze->setToolTip(QStringLiteral("Alle verbergen/ anzeigen"));
+    m_bildschirm.pnlAlleKreuze->installEventFilter(this);
     connect(m_bildschirm.pnlAlleKreuze, &TKlickPanel::clicked, this,
             &TKurvenAuswahl::pnlAlleKreuzeClick);
     connect(&m_manager, &TDiagrammManager::aufzeichnungGestartet, this,
@@ -50,6 +51,11 @@ void TKurvenAuswahl::neuZeichnen() {
 }
 
 bool TKurvenAuswahl::eventFilter(QObject* o, QEvent* e) {
+    // Hovering the show/hide-all toggle shows the legend.
+    if (o == m_bildschirm.pnlAlleKreuze && e->type() == QEvent::Enter) {
+        pnlAlleKreuzeMouseEnter();
+        return QObject::eventFilter(o, e);
+    }
     const bool streifen = o == m_bildschirm.PaintBoxAuswahl;
     const bool zeichnung = o == m_bildschirm.PaintBoxDiagramm;
     if (!streifen && !zeichnung)
@@ -77,6 +83,9 @@ bool TKurvenAuswahl::eventFilter(QObject* o, QEvent* e) {
         }
         break;
     case QEvent::MouseMove: {
+        // The sampler rests while the mouse rests; a move wakes it.
+        if (m_TimerMausBewegung && !m_TimerMausBewegung->isActive())
+            m_TimerMausBewegung->start();
         auto* me = static_cast<QMouseEvent*>(e);
         const QPoint pos = me->position().toPoint();
         if (streifen)
@@ -140,7 +149,7 @@ void TKurvenAuswahl::ZeichneAuswahlPanelEvent(QPainter& p) {
 
 void TKurvenAuswahl::infoFelderLeeren() {
     m_bildschirm.lblBezeichnungen->clear();
-    m_bildschirm.lblBezeichnungen->setToolTip(QString());
+    m_bildschirm.setzeBemerkung(QString());
     m_bildschirm.lblMausMesswert->clear();
     m_bildschirm.lblMausUhrZeit->clear();
     m_bildschirm.lblDurchschnitt->setText(QStringLiteral("Ø = "));
@@ -154,7 +163,7 @@ void TKurvenAuswahl::infoFelder(int reihe, double zeitpunkt, double wert, bool m
     m_bildschirm.edtMax->setText(zahlAllgemein(r->Max()));
     m_bildschirm.lblBezeichnungen->setText(r->Bez());
     m_bildschirm.lblBezeichnungen->show();
-    m_bildschirm.lblBezeichnungen->setToolTip(r->Bem());
+    m_bildschirm.setzeBemerkung(r->Bem());
     m_bildschirm.lblMausMesswert->setText(zahlAllgemein(wert) + QStringLiteral(" ") + r->Einh());
     if (mitZeit)
         m_bildschirm.lblMausUhrZeit->setText(uhrzeitText(zeitpunkt));
@@ -184,7 +193,7 @@ void TKurvenAuswahl::AuswahlPanelMouseMove(int y) {
         m_bildschirm.edtMin->setText(zahlAllgemein(r->Min()));
         m_bildschirm.lblBezeichnungen->setText(r->Bez());
         m_bildschirm.lblBezeichnungen->show();
-        m_bildschirm.lblBezeichnungen->setToolTip(r->Bem());
+        m_bildschirm.setzeBemerkung(r->Bem());
         if (!r->Punkte().empty())
             m_bildschirm.lblMausMesswert->setText(zahlAllgemein(r->Punkte().back().Wert) +
                                                   QStringLiteral(" ") + r->Einh());
@@ -220,7 +229,7 @@ void TKurvenAuswahl::AuswahlPanelMouseLeave(QPoint cursor) {
         m_manager.verbergeReihe(vorübergehendSichtbar);
     vorübergehendSichtbar = -1;
     m_bildschirm.lblBezeichnungen->hide();
-    m_bildschirm.lblBezeichnungen->setToolTip(kKeineKurve);
+    m_bildschirm.setzeBemerkung(kKeineKurve);
     m_bildschirm.lblMausUhrZeit->clear();
     m_bildschirm.lblMausMesswert->clear();
     neuZeichnen();
@@ -272,6 +281,11 @@ void TKurvenAuswahl::pnlAlleKreuzeClick() {
     m_bildschirm.lblAlleKreuze->setText(zeigen ? QStringLiteral("Alle\r\nverbergen")
                                                : QStringLiteral("Alle\r\nanzeigen"));
     neuZeichnen();
+}
+
+void TKurvenAuswahl::pnlAlleKreuzeMouseEnter() {
+    if (m_manager.anzahl() > 0)
+        emit legendeZeigen();
 }
 
 void TKurvenAuswahl::PaintBoxAuswahlMouseEnter() {

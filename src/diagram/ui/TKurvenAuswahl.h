@@ -30,6 +30,7 @@ public:
     void AuswahlPanelMouseLeave(QPoint cursor);
     void AuswahlPanelClick(int y);
     void pnlAlleKreuzeClick();
+    void pnlAlleKreuzeMouseEnter();
     void PaintBoxAuswahlMouseEnter();
     void PaintBoxDiagrammMouseEnter();
     void PaintBoxDiagrammMouseLeave();

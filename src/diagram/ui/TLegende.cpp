@@ -221,7 +221,7 @@ void TLegende::EditZeileMouseEnter(int i) {
     m_bildschirm.edtMin->setText(TKurvenSuche::zahlAllgemein(r->Min()));
     m_bildschirm.lblBezeichnungen->setText(r->Bez());
     m_bildschirm.lblBezeichnungen->show();
-    m_bildschirm.lblBezeichnungen->setToolTip(r->Bem());
+    m_bildschirm.setzeBemerkung(r->Bem());
     if (i < editZeile.size()) {
         editZeile[i]->setToolTip(r->Bem());
         werteZeile[i]->setToolTip(r->Bem());
@@ -246,7 +246,7 @@ void TLegende::PanelEditZeileClick(int i) {
     m_steuerung.letzterEingeschalteterGraph = m_steuerung.letzterEingeschalteterGraph == i ? -1 : i;
     PanelEditZeilenAktualisieren();
     if (m_steuerung.letzterEingeschalteterGraph >= 0)
-        m_bildschirm.lblBezeichnungen->setToolTip(r->Bem());
+        m_bildschirm.pnlErläuterung->setToolTip(r->Bem());
 }
 
 void TLegende::editZeilenChBoxClick(int i) {

@@ -49,7 +49,7 @@ struct TDiagramm {
 
     TDiagramm() {
         steuerung.setInteraktion(&kurven, &legende);
-        manager.AddMessreihe("T_VORLAUF", "Vorlauf", "°C", "", kRot, false, 0, 100, 0);
+        manager.AddMessreihe("T_VORLAUF", "Vorlauf", "°C", "Heizkreis 1", kRot, false, 0, 100, 0);
         manager.AddMessreihe("PUMPE", "Pumpe", "", "", kBlau, true, 0, 1, 0);
         manager.AddMessreihe("VERDICHTER", "Verdichter", "", "", kGruen, true, 0, 1, 0);
         manager.StartAufzeichnung();
@@ -169,6 +169,30 @@ private slots:
         d.kurven.AuswahlPanelMouseMove(200);
         QVERIFY(!d.manager.istSichtbar(0));
         QVERIFY(d.manager.istSichtbar(1));
+    }
+
+    // The information fields: the "?" carries the touched curve's remark; the limits never
+    // hold the focus; hovering the show/hide-all toggle brings up the legend.
+    void remarkLimitsAndToggleHover() {
+        TDiagramm d;
+        d.bildschirm.show();
+        d.kurven.AuswahlPanelMouseMove(10);
+        QCOMPARE(d.bildschirm.pnlErläuterung->toolTip(), QStringLiteral("Heizkreis 1"));
+        QCOMPARE(d.bildschirm.lblBezeichnungen->toolTip(), QStringLiteral("Heizkreis 1"));
+        d.kurven.AuswahlPanelMouseLeave(QPoint(-100, -100));
+        QCOMPARE(d.bildschirm.pnlErläuterung->toolTip(),
+                 QStringLiteral("Eine Diagramkurve anklicken, um Messpunkte zu erkunden."));
+
+        for (QLineEdit* grenze : {d.bildschirm.edtMin, d.bildschirm.edtMax}) {
+            QTest::mouseClick(grenze, Qt::LeftButton);
+            QVERIFY(!grenze->hasFocus());
+        }
+
+        QVERIFY(!d.legende.ZeilenPanelSichtbar);
+        QEvent betreten(QEvent::Enter);
+        QCoreApplication::sendEvent(d.bildschirm.pnlAlleKreuze, &betreten);
+        QVERIFY(d.legende.ZeilenPanelSichtbar);
+        QCOMPARE(d.legende.editZeile.size(), 3);
     }
 
     void legendRowsAndClicks() {
