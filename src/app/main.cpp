@@ -5,6 +5,7 @@
 #include "common/core/TBefehlszeile.h"
 #include "common/core/TProgrammOrdner.h"
 #include "common/ui/QtUebersetzung.h"
+#include "diagram/ui/TDiagrammDateien.h"
 
 #include "VelmorCommit.h"
 
@@ -73,11 +74,22 @@ int main(int argc, char* argv[]) {
     TForm1 form(ordner.daten, &meldungen, begruessung, nullptr, ordner.installation);
     meldungen.setParent(&form);
     form.show();
-    // Test-only: scripts/screenshot names the screen to show after start-up.
+    // Test-only: scripts/screenshot names the screen to show after start-up, and may have a
+    // diagram data file loaded first (the README's picture of a whole day).
     const QString bildschirm = qEnvironmentVariable("VELMOR_BILDSCHIRM");
+    const QString diagrammDatei = qEnvironmentVariable("VELMOR_DIAGRAMMDATEI");
     if (!bildschirm.isEmpty())
-        QTimer::singleShot(300, &form,
-                           [&form, bildschirm] { form.zeigeBildschirmNachName(bildschirm); });
+        QTimer::singleShot(300, &form, [&form, bildschirm, diagrammDatei] {
+            if (!diagrammDatei.isEmpty()) {
+                TDiagrammDateien* dateien = form.diagrammDateien();
+                dateien->setDateiWahl({},
+                                      [diagrammDatei](const QString&, const QString&,
+                                                      const QString&) { return diagrammDatei; });
+                dateien->AlteDatenladen();
+                dateien->setDateiWahl({}, {});
+            }
+            form.zeigeBildschirmNachName(bildschirm);
+        });
     if (!ordner.hinweis.isEmpty())
         meldungen.zeigeMeldung(ordner.hinweis);
     return app.exec();

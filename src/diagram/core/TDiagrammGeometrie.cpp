@@ -19,9 +19,16 @@ int sicher(double v) {
 } // namespace
 
 int BerechneXKoordinate(double zeitpunkt, double jetzt, double zoom) {
-    const double m = double(Velmor::minutenZwischen(zeitpunkt, jetzt));
-    const double breite = kPixelPro24h * zoom;
-    return sicher(breite - (m / 1440.0) * breite - 3 + 5 * zoom);
+    return TXAbbildung(jetzt, zoom).x(zeitpunkt);
+}
+
+TXAbbildung::TXAbbildung(double jetzt, double zoom)
+    : m_jetztMs(Velmor::tageszahlInMs(jetzt)), m_breite(kPixelPro24h * zoom), m_zoom(zoom) {}
+
+int TXAbbildung::x(double zeitpunkt) const {
+    // Whole minutes between the point and now, as Velmor::minutenZwischen counts them.
+    const double m = double(std::llabs(Velmor::tageszahlInMs(zeitpunkt) - m_jetztMs) / 60'000);
+    return sicher(m_breite - (m / 1440.0) * m_breite - 3 + 5 * m_zoom);
 }
 
 int BerechneYKoordinate(double wert, double min, double max) {

@@ -21,6 +21,18 @@ constexpr double kZoomSchritt = 1.1;
 // share one x; a point ahead of `jetzt` is placed as far left as it is ahead. Clamped to a
 // range every painter handles.
 int BerechneXKoordinate(double zeitpunkt, double jetzt, double zoom);
+
+// BerechneXKoordinate for many points of one drawing: "now" and the zoom are taken once.
+class TXAbbildung {
+public:
+    TXAbbildung(double jetzt, double zoom);
+    int x(double zeitpunkt) const;
+
+private:
+    qint64 m_jetztMs;
+    double m_breite;
+    double m_zoom;
+};
 // y of a value: Max at 20, Min at 499; below Min stays on 499, above Max is not limited
 // (but clamped to a safe range). Max <= Min: 499.
 int BerechneYKoordinate(double wert, double min, double max);

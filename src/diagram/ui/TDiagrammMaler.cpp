@@ -28,9 +28,8 @@ int TDiagrammMaler::ZeichneFunktionsgrafen(QPainter& p, const TDiagrammManager& 
     const double zoom = e.XZoom;
     const double verschiebung =
         (e.zeitenVerschieben || e.alteDatenGeladen) ? e.ZeitKorrekturAbstand : 0.0;
-    const auto xVon = [&](double t) {
-        return BerechneXKoordinate(t + verschiebung, e.jetzt, zoom);
-    };
+    const TXAbbildung abbildung(e.jetzt, zoom);
+    const auto xVon = [&](double t) { return abbildung.x(t + verschiebung); };
 
     p.fillRect(QRect(0, 0, e.breite, p.device()->height()), Qt::white);
     const int xJetzt = BerechneXKoordinate(e.jetzt, e.jetzt, zoom);
@@ -71,7 +70,12 @@ int TDiagrammMaler::ZeichneFunktionsgrafen(QPainter& p, const TDiagrammManager& 
     if (!m.IstAufzeichnungAktiv())
         return xKoordinate;
 
-    // Curves.
+    // Curves, in series order. 1-pixel curves and the stubs go through the thin-line layer
+    // (laid over the drawing before each wider curve, so the order stays); wider curves and
+    // any painter with a transform or a scaled device through QPainter.
+    const bool schicht = p.transform().isIdentity() && p.device()->devicePixelRatio() == 1;
+    if (schicht)
+        m_duenn.anfangen(QSize(p.device()->width(), p.device()->height()));
     const int stubX = e.alteDatenGeladen ? e.breite - 5 : xJetzt;
     for (int i = 0; i < m.anzahl(); ++i) {
         const TMessreihe* r = m.reihe(i);
@@ -79,11 +83,20 @@ int TDiagrammMaler::ZeichneFunktionsgrafen(QPainter& p, const TDiagrammManager& 
             continue;
         const QColor farbe = Velmor::farbeAusZahl(r->Farbe());
         const int yLetzter = BerechneYKoordinate(r->Punkte().back().Wert, r->Min(), r->Max());
-        p.setPen(QPen(farbe, 6));
-        p.drawLine(stubX, yLetzter, stubX + 4, yLetzter);
+        // The stub: a 6-pixel pen from stubX to stubX + 4 with square caps.
+        if (schicht) {
+            m_duenn.rechteck(QRect(stubX - 3, yLetzter - 3, 10, 6), farbe.rgba());
+        } else {
+            p.setPen(QPen(farbe, 6));
+            p.drawLine(stubX, yLetzter, stubX + 4, yLetzter);
+        }
         const bool fett = i == e.letzterEingeschalteterGraph || i == e.letzterBeruehrterGraph;
+        const int breite = fett ? e.linienFett : e.linienNormal;
+        const bool duenn = schicht && breite <= 1;
+        if (schicht && !duenn)
+            m_duenn.ausgeben(p);
         // Cosmetic: with no transform the same pixels, but the raster engine's fast path.
-        QPen stift(farbe, fett ? e.linienFett : e.linienNormal);
+        QPen stift(farbe, breite);
         stift.setCosmetic(true);
         p.setPen(stift);
 
@@ -93,8 +106,12 @@ int TDiagrammMaler::ZeichneFunktionsgrafen(QPainter& p, const TDiagrammManager& 
         bool erster = true;
         QPoint vorher;
         const auto ausgeben = [&]() {
-            if (m_linie.size() >= 2)
-                p.drawPolyline(m_linie);
+            if (m_linie.size() >= 2) {
+                if (duenn)
+                    m_duenn.polylinie(m_linie, farbe.rgba());
+                else
+                    p.drawPolyline(m_linie);
+            }
             m_linie.resize(0);
         };
         for (const TMesspunkt& pt : r->Punkte()) {
@@ -116,6 +133,8 @@ int TDiagrammMaler::ZeichneFunktionsgrafen(QPainter& p, const TDiagrammManager& 
         }
         ausgeben();
     }
+    if (schicht)
+        m_duenn.ausgeben(p);
 
     // Two-state strips, stacked for the series drawn only.
     int k = 0;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "diagram/ui/TDuenneLinien.h"
+
 #include <QPolygon>
 
 class QPainter;
@@ -29,4 +31,5 @@ public:
 
 private:
     QPolygon m_linie; // reused between paints
+    TDuenneLinien m_duenn;
 };

@@ -1,5 +1,7 @@
 #include "diagram/ui/TLegende.h"
 
+#include "common/core/Rundung.h"
+
 #include "diagram/core/TDiagrammManager.h"
 #include "diagram/core/TKurvenSuche.h"
 #include "diagram/core/TLegendenGeometrie.h"
@@ -82,27 +84,39 @@ void TLegende::editZeilenZeigen() {
     fenster->move(fenster->x(), m.top + m_bildschirm.pnlOben->y());
     EditZeilenFensterAusrichten();
 
-    editRahmenHinweis1 = neuesLabel(
-        fenster, QStringLiteral("editRahmenHinweis1"),
-        QStringLiteral("Legende ein/ausblenden mit Tasten <Strg><Shift>"), QRect(5, 3, 330, 16), 9);
+    // The drag handle; beside the column header, its font shrinks on a narrow screen.
+    auto* griff = new TPassendesLabel(
+        QStringLiteral("Legende ein/ausblenden mit Tasten <Strg><Shift>"), fenster);
+    griff->setObjectName(QStringLiteral("editRahmenHinweis1"));
+    setzeSchrift(griff, 9);
+    editRahmenHinweis1 = griff;
     editRahmenHinweis1->installEventFilter(this);
-    editRahmenHinweis2 = neuesLabel(fenster, QStringLiteral("editRahmenHinweis2"),
-                                    QStringLiteral("Akt. Messwert    sichtbar"),
-                                    QRect(14 + 7 + kBezBreite + 20, 3, 160, 16), 9);
+    // The designation field is as wide as the screen's template, which scales with the
+    // screen width like the window itself.
+    const int bezBreite = int(Velmor::rundeGerade(kBezBreite * xF()));
+    // The column header over the value and check-box columns, up to the window's edge; the
+    // font shrinks rather than cutting "sichtbar".
+    const int hinweis2X = 14 + 7 + bezBreite + 12;
+    auto* spalten = new TPassendesLabel(QStringLiteral("Akt. Messwert    sichtbar"), fenster);
+    spalten->setObjectName(QStringLiteral("editRahmenHinweis2"));
+    spalten->setGeometry(hinweis2X, 3, qMax(0, fenster->width() - hinweis2X - 4), 16);
+    setzeSchrift(spalten, 9);
+    editRahmenHinweis2 = spalten;
+    griff->setGeometry(5, 3, qMax(0, hinweis2X - 5 - 6), 16);
     for (int p = 0; p < n; ++p) {
         const TMessreihe* r = m_manager.reihe(p);
         m_manager.FHighlightIndex = p;
         auto* rahmen = new TKlickPanel(fenster);
         rahmen->setFarbe(kSilber);
         rahmen->setGeometry(14, TLegendenGeometrie::zeilenTop(m, p, n, auswahl->height()),
-                            kBezBreite + 153, kBezHoehe + 8);
+                            bezBreite + 153, kBezHoehe + 8);
         rahmen->setProperty(kZeile, p);
         rahmen->installEventFilter(this);
-        auto* bez = neuesFeld(rahmen, QRect(7, 3, kBezBreite, kBezHoehe));
+        auto* bez = neuesFeld(rahmen, QRect(7, 3, bezBreite, kBezHoehe));
         bez->setText(r->Bez());
         bez->setProperty(kZeile, p);
         bez->installEventFilter(this);
-        const int rechts = 7 + kBezBreite;
+        const int rechts = 7 + bezBreite;
         auto* indik = neuesFeld(rahmen, QRect(rechts + 2, 3, 16, kBezHoehe));
         indik->setText(QStringLiteral("☑"));
         setzeFarbe(indik, Qt::yellow);

@@ -13,10 +13,12 @@
 #include "diagram/ui/TKurvenAuswahl.h"
 #include "diagram/ui/TLegende.h"
 
+#include "diagram/ui/TDuenneLinien.h"
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+
 #include <QtTest>
 
 namespace {
@@ -169,6 +171,70 @@ private slots:
         d.kurven.AuswahlPanelMouseMove(200);
         QVERIFY(!d.manager.istSichtbar(0));
         QVERIFY(d.manager.istSichtbar(1));
+    }
+
+    // The thin-curve layer: both end pixels set, a segment far outside clipped to the layer
+    // (coordinates reach ±1 000 000), what was drawn laid over the painter and then cleared.
+    void thinLineLayer_data() {
+        QTest::addColumn<QPoint>("a");
+        QTest::addColumn<QPoint>("b");
+        QTest::addColumn<QList<QPoint>>("gesetzt");
+        QTest::addColumn<QList<QPoint>>("frei");
+        QTest::newRow("inside") << QPoint(2, 3) << QPoint(12, 8)
+                                << QList<QPoint>{{2, 3}, {12, 8}, {4, 4}}
+                                << QList<QPoint>{{1, 3}, {13, 8}};
+        QTest::newRow("steep") << QPoint(5, 0) << QPoint(6, 19) << QList<QPoint>{{5, 0}, {6, 19}}
+                               << QList<QPoint>{{4, 0}};
+        QTest::newRow("far outside")
+            << QPoint(-1'000'000, 10) << QPoint(1'000'000, 10) << QList<QPoint>{{0, 10}, {19, 10}}
+            << QList<QPoint>{{0, 9}, {19, 11}};
+        QTest::newRow("diagonal from far away")
+            << QPoint(-1'000'000, -1'000'000) << QPoint(1'000'000, 1'000'000)
+            << QList<QPoint>{{0, 0}, {10, 10}, {19, 19}} << QList<QPoint>{{1, 0}};
+        QTest::newRow("wholly outside") << QPoint(-50, -5) << QPoint(1'000'000, -1)
+                                        << QList<QPoint>{} << QList<QPoint>{{0, 0}, {19, 0}};
+    }
+    void thinLineLayer() {
+        QFETCH(QPoint, a);
+        QFETCH(QPoint, b);
+        QFETCH(QList<QPoint>, gesetzt);
+        QFETCH(QList<QPoint>, frei);
+        QImage ziel(20, 20, QImage::Format_RGB32);
+        ziel.fill(Qt::white);
+        TDuenneLinien schicht;
+        schicht.anfangen(ziel.size());
+        schicht.linie(a, b, qRgb(255, 0, 0));
+        {
+            QPainter p(&ziel);
+            schicht.ausgeben(p);
+        }
+        for (QPoint q : gesetzt)
+            QCOMPARE(ziel.pixel(q), qRgb(255, 0, 0));
+        for (QPoint q : frei)
+            QCOMPARE(ziel.pixel(q), qRgb(255, 255, 255));
+        // The layer is clear again: a second output changes nothing.
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 20; ++x)
+                QCOMPARE(schicht.bild().pixel(x, y), 0u);
+    }
+
+    // Curves stay in series order whatever their width: a wide (touched) curve covers the
+    // thin ones drawn before it.
+    void touchedCurveKeepsTheSeriesOrder() {
+        TDiagramm d;
+        d.manager.AddMessreihe("T_RUECK", "Rücklauf", "°C", "", kBlau, false, 0, 100, 0);
+        d.manager.zeigeReihe(3);
+        // Rücklauf lies on Vorlauf for the last hour.
+        d.uhr.weiter(-3'600'000);
+        d.manager.AddMesswert("T_RUECK", 50);
+        d.uhr.weiter(3'600'000);
+        d.manager.AddMesswert("T_RUECK", 50);
+        d.steuerung.letzterBeruehrterGraph = 3; // Rücklauf drawn 3 pixels wide
+        const QImage b = d.bild();
+        QCOMPARE(b.pixel(1000, 259), qRgb(255, 0, 0)); // thin Vorlauf alone
+        QCOMPARE(b.pixel(1000, 260), qRgb(255, 255, 255));
+        for (int y : {258, 259, 260}) // the wide Rücklauf, drawn later, covers Vorlauf
+            QCOMPARE(b.pixel(2800, y), qRgb(0, 0, 255));
     }
 
     // The information fields: the "?" carries the touched curve's remark; the limits never
