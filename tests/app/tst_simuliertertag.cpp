@@ -159,9 +159,12 @@ void TSimuliertertag::einTagMitStoerungen() {
         }
 
         int mitWert = 0;
+        QString letzterFehler;
         TPollKontext kontext{&appClosing, &unitId, &wiederVerbinden};
         TPollDurchlauf lauf(plan, client, kontext, angezeigt);
         lauf.beideTabellen([&](const TZeilenErgebnis& e) {
+            if (e.status != QLatin1String(TPollDurchlauf::kKeineFehler))
+                letzterFehler = e.status;
             if (!e.wertText)
                 return;
             ++mitWert;
@@ -182,8 +185,9 @@ void TSimuliertertag::einTagMitStoerungen() {
             const bool inStille = stillBis >= 0;
             if (!inStille && pass != wiederAntwortAb && besteAnzahl - mitWert > 2) {
                 ++unerwartetUnvollstaendig;
-                std::printf("Durchlauf %d: nur %d von %d Werten, %s\n", pass, mitWert, besteAnzahl,
-                            qPrintable(lauf.abbruchText()));
+                std::printf("Durchlauf %d: nur %d von %d Werten, %s (Simulator %s)\n", pass,
+                            mitWert, besteAnzahl, qPrintable(letzterFehler.left(200)),
+                            sim.laeuft() ? "läuft" : "beendet");
             }
         }
         if (pass >= wiederAntwortAb && wiederAntwortAb >= 0 && vollstaendig) {

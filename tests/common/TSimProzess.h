@@ -39,6 +39,7 @@ public:
     }
     quint16 port() const { return m_port; }
     qint64 pid() const { return m_p.processId(); }
+    bool laeuft() const { return m_p.state() == QProcess::Running; }
     // Runs in the child before the simulator starts (for example to lower its limits).
     void setzeVorStart(std::function<void()> f) { m_p.setChildProcessModifier(std::move(f)); }
     // The device goes away: the process ends, its connections close.
