@@ -94,6 +94,11 @@ TAenderungsZaehlerLeiste::TAenderungsZaehlerLeiste(QWidget* parent, TMeldungen& 
         z.comBoxVorher =
             neueListe(this, QStringLiteral("comBoxVorher") + nr, QRect(776, y, 150, 22), true);
         z.comBoxVorher->addItems({TÄnderungsZähler::vorherigerWert(), QString()});
+        // On a narrow screen the field is shorter than "Vorheriger Wert": show its beginning.
+        QComboBox* vorher = z.comBoxVorher;
+        connect(vorher, &QComboBox::currentIndexChanged, vorher,
+                [vorher] { vorher->lineEdit()->home(false); });
+        vorher->lineEdit()->home(false);
         z.comBoxVorher->setInsertPolicy(QComboBox::NoInsert);
         z.comBoxVorher->lineEdit()->installEventFilter(this);
         z.comBoxVorher->installEventFilter(this);

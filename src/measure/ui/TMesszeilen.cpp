@@ -257,12 +257,13 @@ QLineEdit* TMesszeilen::CreateEditFromTemplate(QWidget* parent, const char* vorl
 QLabel* TMesszeilen::CreateLabelFromTemplate(QWidget* parent, const char* vorlage, int tag,
                                              int top) {
     const TSpalte s = spalte(vorlage);
-    // A unit may reach beyond its column, but never under the "?" button beside it; one
-    // that does not fit is drawn smaller.
+    // A unit may reach beyond its column, but never under the "?" button beside it (a few
+    // pixels stay free, so the last letter does not seem to touch the button); one that does
+    // not fit is drawn smaller.
     const bool lesen = s.left < spalte("chBox_VorlagenSollwerte").left;
     const int frei =
         spalte(lesen ? "btnErläuterung_VorlageLesen" : "btnErläuterung_VorlageSollwerte").left -
-        s.left - 2;
+        s.left - 4;
     auto* l = new TPassendesLabel(QString(), parent);
     l->setWordWrap(false);
     l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
