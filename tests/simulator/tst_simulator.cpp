@@ -397,11 +397,6 @@ void TestSimulator::clientDerNichtLiestWirdGetrennt() {
 
 // Out of file descriptors, accepting fails; once clients have gone the simulator accepts again.
 void TestSimulator::nimmtNachAnnahmefehlerWiederAn() {
-#if defined(__SANITIZE_ADDRESS__)
-    // Open: under the sanitizers the simulator reports a call on a socket being destroyed
-    // once accepting resumes while descriptors are still exhausted; to be mended separately.
-    QSKIP("Unter den Sanitizern offen: Socket-Abbau bei erschöpften Dateideskriptoren");
-#endif
     TSimProzess sim;
     sim.setzeVorStart([] {
         rlimit r{40, 40};
