@@ -2,7 +2,7 @@
 // and resident memory, side by side with a baseline measured in the same run (an empty
 // window with no timers). The program runs in this process against velmor-sim, loads its
 // control file and connects automatically, then sits on one screen for the measuring time.
-//   bench_leerlauf [--sekunden N]          (default 60 s per case)
+//   bench_leerlauf [--sekunden N] [--nur a|b]   (default 60 s per case, both cases)
 // Run under Xvfb to include the display server's round trips (scripts/bench does).
 // Goals: example file at most 0.5 % of one core, 1000 + 1000 rows at most 1.5 %, RSS flat.
 // The diagram case records the series of the first 28 read rows (a selection file is put
@@ -114,6 +114,11 @@ int main(int argc, char** argv) {
     if (const auto i = args.indexOf(QStringLiteral("--sekunden")); i >= 0)
         sekunden = qMax(1, args.value(i + 1).toInt());
 
+    // --nur a|b: one case only (for profiling).
+    const QString nur = args.value(args.indexOf(QStringLiteral("--nur")) + 1);
+    const bool mitA = !args.contains(QStringLiteral("--nur")) || nur == QLatin1String("a");
+    const bool mitB = !args.contains(QStringLiteral("--nur")) || nur == QLatin1String("b");
+
     TWeckZaehler zaehler;
     app.installEventFilter(&zaehler);
 
@@ -125,12 +130,13 @@ int main(int argc, char** argv) {
         messe("Baseline: leeres Fenster", sekunden, zaehler);
     }
 
-    station("(a) Beispieldatei", QStringLiteral(VELMOR_SOURCE_DIR "/examples/waermepumpe.xlsx"),
-            sekunden, zaehler);
+    if (mitA)
+        station("(a) Beispieldatei", QStringLiteral(VELMOR_SOURCE_DIR "/examples/waermepumpe.xlsx"),
+                sekunden, zaehler);
 
     QTemporaryDir tmp;
     const QString gross = tmp.filePath(QStringLiteral("katalog_1000.xlsx"));
-    if (GrosseSteuerdatei::schreibe(gross))
+    if (mitB && GrosseSteuerdatei::schreibe(gross))
         station("(b) 1000 + 1000 Zeilen", gross, sekunden, zaehler);
     return 0;
 }

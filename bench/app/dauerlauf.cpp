@@ -182,12 +182,18 @@ int main(int argc, char** argv) {
         std::printf("keine Verbindung: %s\n", qPrintable(meldungen.meldungen.join('|')));
         return 2;
     }
+    // Every screen once with values on it, so what a first showing builds is there before
+    // the measuring starts.
     form.MesswerteBildschirm_Zeigen();
-    Station::warte(2000);
+    Station::warte(6000);
     form.DiagrammeBildschirmZeigen();
     if (!form.diagrammManager()->IstAufzeichnungAktiv())
         form.diagrammManager()->StartAufzeichnung();
+    Station::warte(6000);
     form.BildschirmDirektsteuerungZeigen();
+    Station::warte(2000);
+    form.auftragsBildschirmzeigen();
+    Station::warte(2000);
     form.MesswerteBildschirm_Zeigen();
 
     // Passes as the poll controller reports them.
@@ -280,26 +286,29 @@ int main(int argc, char** argv) {
     QTimer bildschirm;
     int bildschirmNr = 0;
     QObject::connect(&bildschirm, &QTimer::timeout, &app, [&] {
-        switch (++bildschirmNr % 4) {
+        switch (++bildschirmNr % 5) {
         case 0:
             form.MesswerteBildschirm_Zeigen();
             break;
         case 1:
+        case 3:
             form.DiagrammeBildschirmZeigen();
             break;
         case 2:
             form.BildschirmDirektsteuerungZeigen();
             break;
         default:
-            form.DiagrammeBildschirmZeigen();
+            form.auftragsBildschirmzeigen();
             break;
         }
     });
     bildschirm.start(5 * 60000);
 
-    // A silent period of 20 s every ten minutes: the device stops, its connection stays.
+    // A silent period of 20 s every ten minutes, the first after three minutes (within the
+    // warm-up): the device stops, its connection stays.
     QTimer stille;
     QObject::connect(&stille, &QTimer::timeout, &app, [&] {
+        stille.setInterval(10 * 60000);
         ::kill(pid_t(sim.pid()), SIGSTOP);
         QTimer::singleShot(20000, &app, [&] {
             ::kill(pid_t(sim.pid()), SIGCONT);
@@ -307,7 +316,7 @@ int main(int argc, char** argv) {
             unvollstaendigNachStille = 0;
         });
     });
-    stille.start(10 * 60000 + 7000);
+    stille.start(3 * 60000);
 
     // One sample a minute.
     QList<TProbe> proben;
