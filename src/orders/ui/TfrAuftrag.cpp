@@ -199,15 +199,16 @@ TfrAuftrag::TfrAuftrag(QWidget* parent) : QFrame(parent) {
         (a ? cbBezSendenA : cbBezSendenB) = bez;
         (a ? edtSollwertSendenA : edtSollwertSendenB) = soll;
     }
-    cbSendeWiederholung = neueListe(pnlAuftrag, "cbSendeWiederholung", QRect(1100, 168, 200, 32));
+    // Wide enough for "keine Wiederholung" on a 1280-wide screen too.
+    cbSendeWiederholung = neueListe(pnlAuftrag, "cbSendeWiederholung", QRect(1100, 168, 224, 32));
     cbSendeWiederholung->addItems(kSendeWiederholungen);
     edtSendeWiederholungAnzahl = neuesEdit(pnlAuftrag, "edtSendeWiederholungAnzahl",
-                                           QStringLiteral("0"), QRect(1308, 168, 60, 32));
+                                           QStringLiteral("0"), QRect(1332, 168, 60, 32));
     edtSendeWiederholungAnzahl->setValidator(new QRegularExpressionValidator(
         QRegularExpression(QStringLiteral("[0-9]{0,6}")), edtSendeWiederholungAnzahl));
     edtSendeWiederholungAnzahl->setToolTip(QStringLiteral("Anzahl der Wiederholungen"));
     neuesLabel(pnlAuftrag, QStringLiteral("lblWiederholungMal"), QStringLiteral("mal"),
-               QRect(1374, 168, 40, 32), 11);
+               QRect(1398, 168, 40, 32), 11);
 
     // Status box.
     pnlRahmenSendeStatus = new QFrame(pnlAuftrag);
