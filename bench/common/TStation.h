@@ -4,6 +4,7 @@
 // folder prepared as an operator leaves it (settings with automatic load and connect, a
 // selection of recorded rows).
 
+#include "common/SimulatorEinstellungen.h"
 #include "common/TProzessProben.h"
 #include "measure/core/TCheckboxAuswahlDatei.h"
 #include "settings/core/TEinstellungsDatei.h"
@@ -54,22 +55,12 @@ private:
     QProcess m_p;
 };
 
-// Settings beside the program: one device on the simulator, load and connect at start.
-// `anpassen` may change more before the file is written.
+// Settings beside the program: one device on the simulator, load and connect at start, no
+// automatic saving.
 inline TEinstellungen einstellungenFuer(const QString& steuerdatei, quint16 port) {
-    TEinstellungen e;
-    e.excelDateiname = steuerdatei;
-    e.IP = QStringLiteral("127.0.0.1");
-    e.Port = QString::number(port);
-    e.AutomatischLadenUndVerbinden = true;
+    TEinstellungen e =
+        simulatorEinstellungen(steuerdatei, port, QStringLiteral("Wärmepumpe Simulator"));
     e.automDatenSpeicherUhrzeit = QStringLiteral("ni");
-    e.geräte.Ger[0].name = QStringLiteral("Wärmepumpe Simulator");
-    e.geräte.Ger[0].excelDateiname = e.excelDateiname;
-    e.geräte.Ger[0].slaveNr = QStringLiteral("1");
-    e.geräte.Ger[0].IP = e.IP;
-    e.geräte.Ger[0].Port = e.Port;
-    e.geräte.VorhandeneGeräte = 1;
-    e.GeräteAnfangsItemText = e.geräte.Ger[0].name;
     return e;
 }
 
@@ -80,7 +71,7 @@ inline QString geraetePraefix(const TEinstellungen& e) {
 
 // Writes the settings and a selection of the first `reihen` read rows (recorded series).
 inline void bereiteOrdnerVor(const QDir& ordner, const TEinstellungen& e, int reihen) {
-    TEinstellungsDatei::schreiben(ordner.filePath(TEinstellungsDatei::dateiname()), e);
+    schreibeEinstellungen(ordner.path(), e);
     TCheckboxAuswahl auswahl;
     for (int zeile = 1; auswahl.lese.size() < reihen && zeile <= reihen + 12; ++zeile)
         auswahl.lese << TAuswahlEintrag{zeile, std::nullopt};

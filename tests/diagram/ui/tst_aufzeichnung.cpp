@@ -2,6 +2,7 @@
 // when the diagram screen opens, and fill every 30 seconds of a replaced clock.
 
 #include "app/ui/TForm1.h"
+#include "common/SimulatorEinstellungen.h"
 #include "common/TSimProzess.h"
 #include "common/TTestMeldungen.h"
 #include "diagram/TTestUhr.h"
@@ -42,15 +43,7 @@ struct TStation {
     bool starte() {
         if (!sim.starte(QStringList{"--control-file", kBeispiel} + kFesteWerte))
             return false;
-        TEinstellungen e;
-        e.excelDateiname = kBeispiel;
-        e.IP = QStringLiteral("127.0.0.1");
-        e.Port = QString::number(sim.port());
-        e.GeräteAnfangsItemText = QStringLiteral("Testpumpe");
-        e.AutomatischLadenUndVerbinden = true;
-        e.geräte.Ger[0] = {kBeispiel, "1", "Testpumpe", e.IP, e.Port};
-        e.geräte.VorhandeneGeräte = 1;
-        TEinstellungsDatei::schreiben(ordner.filePath(TEinstellungsDatei::dateiname()), e);
+        schreibeEinstellungen(ordner.path(), simulatorEinstellungen(kBeispiel, sim.port()));
         TForm1::setUhr(&uhr);
         form = std::make_unique<TForm1>(ordner.path(), &meldungen);
         TForm1::setUhr(nullptr);

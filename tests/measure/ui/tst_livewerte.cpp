@@ -2,6 +2,7 @@
 // measurement rows, background passes, writing setpoints, faults of the device.
 
 #include "app/ui/TForm1.h"
+#include "common/SimulatorEinstellungen.h"
 #include "common/TSimProzess.h"
 #include "common/TTestMeldungen.h"
 #include "common/ui/TVerbindungsBildschirm.h"
@@ -38,15 +39,9 @@ struct TStation {
     bool starte(const QStringList& simArgs, quint16 portErsatz = 0) {
         if (!sim.starte(QStringList{"--control-file", kBeispiel} + simArgs))
             return false;
-        TEinstellungen e;
-        e.excelDateiname = kBeispiel;
-        e.IP = QStringLiteral("127.0.0.1");
-        e.Port = QString::number(portErsatz ? portErsatz : sim.port());
-        e.GeräteAnfangsItemText = QStringLiteral("Testpumpe");
-        e.AutomatischLadenUndVerbinden = true;
-        e.geräte.Ger[0] = {kBeispiel, "1", "Testpumpe", e.IP, e.Port};
-        e.geräte.VorhandeneGeräte = 1;
-        TEinstellungsDatei::schreiben(ordner.filePath(TEinstellungsDatei::dateiname()), e);
+        schreibeEinstellungen(
+            ordner.path(),
+            simulatorEinstellungen(kBeispiel, quint16(portErsatz ? portErsatz : sim.port())));
         form = std::make_unique<TForm1>(ordner.path(), &meldungen);
         form->show();
         return true;

@@ -2,6 +2,7 @@
 // diagram is counted from the values the poll reads.
 
 #include "app/ui/TForm1.h"
+#include "common/SimulatorEinstellungen.h"
 #include "common/TSimProzess.h"
 #include "common/TTestMeldungen.h"
 #include "diagram/TTestUhr.h"
@@ -31,15 +32,7 @@ private slots:
         QVERIFY(sim.starte(
             QStringList{"--control-file", kBeispiel, "--speed", "0", "--set", "SOLL_HK=21,5"}));
         QTemporaryDir ordner;
-        TEinstellungen e;
-        e.excelDateiname = kBeispiel;
-        e.IP = QStringLiteral("127.0.0.1");
-        e.Port = QString::number(sim.port());
-        e.GeräteAnfangsItemText = QStringLiteral("Testpumpe");
-        e.AutomatischLadenUndVerbinden = true;
-        e.geräte.Ger[0] = {kBeispiel, "1", "Testpumpe", e.IP, e.Port};
-        e.geräte.VorhandeneGeräte = 1;
-        TEinstellungsDatei::schreiben(ordner.filePath(TEinstellungsDatei::dateiname()), e);
+        schreibeEinstellungen(ordner.path(), simulatorEinstellungen(kBeispiel, sim.port()));
         TTestUhr uhr;
         TTestMeldungen meldungen;
         TForm1::setUhr(&uhr);

@@ -2,6 +2,7 @@
 // station needs no operator action: no box, the status line tells, values resume.
 
 #include "app/ui/TForm1.h"
+#include "common/SimulatorEinstellungen.h"
 #include "common/TSimProzess.h"
 #include "common/TTestMeldungen.h"
 #include "common/ui/TVerbindungsBildschirm.h"
@@ -46,15 +47,7 @@ class TestVerbindungsverlust : public QObject {
 private slots:
     void init() {
         QVERIFY(m_sim.starte(kWerte));
-        TEinstellungen e;
-        e.excelDateiname = kBeispiel;
-        e.IP = QStringLiteral("127.0.0.1");
-        e.Port = QString::number(m_sim.port());
-        e.GeräteAnfangsItemText = QStringLiteral("Testpumpe");
-        e.AutomatischLadenUndVerbinden = true;
-        e.geräte.Ger[0] = {kBeispiel, "1", "Testpumpe", e.IP, e.Port};
-        e.geräte.VorhandeneGeräte = 1;
-        TEinstellungsDatei::schreiben(m_ordner.filePath(TEinstellungsDatei::dateiname()), e);
+        schreibeEinstellungen(m_ordner.path(), simulatorEinstellungen(kBeispiel, m_sim.port()));
         m_form = std::make_unique<TForm1>(m_ordner.path(), &m_meldungen);
         m_form->show();
         QCOMPARE(wert("edtWert_T_AUSSEN"), QStringLiteral("-5,7"));

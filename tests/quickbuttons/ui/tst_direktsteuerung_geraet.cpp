@@ -2,6 +2,7 @@
 // to the device, undo writes the old value back, and the layout survives a restart.
 
 #include "app/ui/TForm1.h"
+#include "common/SimulatorEinstellungen.h"
 #include "common/TSimProzess.h"
 #include "common/TTestMeldungen.h"
 #include "modbus/core/TModbusTCPClient.h"
@@ -45,15 +46,7 @@ struct TStation {
         return sim.starte({"--control-file", kBeispiel, "--speed", "0", "--set", "BETR_MODUS=1"});
     }
     void starteProgramm() {
-        TEinstellungen e;
-        e.excelDateiname = kBeispiel;
-        e.IP = QStringLiteral("127.0.0.1");
-        e.Port = QString::number(sim.port());
-        e.GeräteAnfangsItemText = QStringLiteral("Testpumpe");
-        e.AutomatischLadenUndVerbinden = true;
-        e.geräte.Ger[0] = {kBeispiel, "1", "Testpumpe", e.IP, e.Port};
-        e.geräte.VorhandeneGeräte = 1;
-        TEinstellungsDatei::schreiben(ordner.filePath(TEinstellungsDatei::dateiname()), e);
+        schreibeEinstellungen(ordner.path(), simulatorEinstellungen(kBeispiel, sim.port()));
         form = std::make_unique<TForm1>(ordner.path(), &meldungen);
         form->direktsteuerung()->setDateiDialoge(&dialoge);
         form->show();
