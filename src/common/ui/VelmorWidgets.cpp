@@ -145,11 +145,14 @@ QFont TPassendesLabel::passendeSchrift() const {
     const bool punkte = f.pointSizeF() > 0;
     double groesse = punkte ? f.pointSizeF() : f.pixelSize();
     const double kleinste = punkte ? 6 : 8;
-    for (; groesse > kleinste; groesse -= 0.5) {
+    // Down to the smallest size itself; where even that does not fit, it is the best there is.
+    for (;; groesse = std::max(kleinste, groesse - 0.5)) {
         if (punkte)
             f.setPointSizeF(groesse);
         else
             f.setPixelSize(int(groesse));
+        if (groesse <= kleinste)
+            return f;
         const QFontMetrics fm(f);
         bool passt = true;
         for (const QString& w : wordWrap() ? woerter : QStringList{t})
@@ -157,7 +160,6 @@ QFont TPassendesLabel::passendeSchrift() const {
         if (passt && fm.boundingRect(r, textFlags(), t).height() <= r.height())
             return f;
     }
-    return f;
 }
 
 int TPassendesLabel::textFlags() const {

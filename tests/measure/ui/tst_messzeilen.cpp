@@ -72,13 +72,18 @@ std::shared_ptr<const TAbfragePlan> grosserPlan() {
           QStringLiteral("Betriebszustand")}) {
         p->lese << kopf(name);
         p->schreib << kopf(name);
+        // The widest units a heat pump's file names.
+        static const QString einheiten[] = {QStringLiteral("U/min"), QStringLiteral("kWh"),
+                                            QStringLiteral("°C"), QStringLiteral("l/min")};
         for (int i = 0; i < 3; ++i) {
             ++l;
             p->lese << wert(l, QStringLiteral("L%1").arg(l));
+            p->lese.last().einh = einheiten[l % 4];
         }
         for (int i = 0; i < 4; ++i) {
             ++w;
             p->schreib << wert(w, QStringLiteral("S%1").arg(w), "0", "1");
+            p->schreib.last().einh = einheiten[w % 4];
         }
     }
     p->lese << kopf("Ende");
@@ -229,6 +234,22 @@ private slots:
                 titel->contentsRect().height());
             QVERIFY(titel->geometry().bottom() < panel->height());
         }
+        // Every unit shows whole and ends before its "?" button.
+        const auto einheitPasst = [](QLabel* einh, QWidget* knopf) {
+            auto* l = qobject_cast<TPassendesLabel*>(einh);
+            QVERIFY(l);
+            const int textBreite = QFontMetrics(l->passendeSchrift()).horizontalAdvance(l->text());
+            QVERIFY2(textBreite <= l->contentsRect().width(),
+                     qPrintable(QStringLiteral("%1: %2 px in %3 px")
+                                    .arg(l->text())
+                                    .arg(textBreite)
+                                    .arg(l->contentsRect().width())));
+            QVERIFY2(l->geometry().right() < knopf->geometry().left(), qPrintable(l->text()));
+        };
+        for (int n = 1; n < a.zeilen.dz.size(); ++n)
+            einheitPasst(a.zeilen.dz[n].Einh, a.zeilen.dz[n].Erläuterung);
+        for (int n = 1; n < a.zeilen.dzS.size(); ++n)
+            einheitPasst(a.zeilen.dzS[n].Einh, a.zeilen.dzS[n].Erläuterung);
         for (int n = 1; n < a.zeilen.dzS.size(); ++n) {
             QPushButton* eing = a.zeilen.dzS[n].Eing;
             QFrame* panel = a.zeilen.modul[a.zeilen.dzS[n].PanelNr].panel;
