@@ -37,12 +37,27 @@
 
 #include <csignal>
 #include <cstdio>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace {
+
+// Heap in use (small blocks plus mapped large ones). RSS keeps the allocator's high-water
+// mark; this column tells lasting growth from pages the allocator holds on to.
+double heapInBenutzungMb() {
+#ifdef __GLIBC__
+    const struct mallinfo2 m = mallinfo2();
+    return double(m.uordblks + m.hblkhd) / (1024.0 * 1024.0);
+#else
+    return 0;
+#endif
+}
 
 struct TProbe {
     double minute = 0;
     double rssMb = 0;
+    double heapMb = 0; // what the allocator has handed out and not got back
     long threads = 0;
     int deskriptoren = 0;
     double cpuS = 0;
@@ -58,12 +73,13 @@ bool schreibeCsv(const QString& pfad, const QList<TProbe>& proben) {
     QSaveFile f(pfad);
     if (!f.open(QIODevice::WriteOnly))
         return false;
-    f.write("Minute;RSS_MB;Threads;Deskriptoren;CPU_s;Durchlaeufe;Unvollstaendig;Werte;"
+    f.write("Minute;RSS_MB;Heap_MB;Threads;Deskriptoren;CPU_s;Durchlaeufe;Unvollstaendig;Werte;"
             "Auftraege_gefeuert;Knopf_Sendungen;Alarme\n");
     for (const TProbe& p : proben)
-        f.write(QStringLiteral("%1;%2;%3;%4;%5;%6;%7;%8;%9;%10;%11\n")
+        f.write(QStringLiteral("%1;%2;%3;%4;%5;%6;%7;%8;%9;%10;%11;%12\n")
                     .arg(p.minute, 0, 'f', 1)
                     .arg(p.rssMb, 0, 'f', 2)
+                    .arg(p.heapMb, 0, 'f', 2)
                     .arg(p.threads)
                     .arg(p.deskriptoren)
                     .arg(p.cpuS, 0, 'f', 2)
@@ -286,6 +302,8 @@ int main(int argc, char** argv) {
     QTimer bildschirm;
     int bildschirmNr = 0;
     QObject::connect(&bildschirm, &QTimer::timeout, &app, [&] {
+        std::printf("Bildschirmwechsel %d: RSS %.1f MB, Heap %.1f MB\n", bildschirmNr + 1,
+                    double(ProzessProben::statusFeld("VmRSS:")) / 1024.0, heapInBenutzungMb());
         switch (++bildschirmNr % 5) {
         case 0:
             form.MesswerteBildschirm_Zeigen();
@@ -326,14 +344,16 @@ int main(int argc, char** argv) {
         TProbe p = stand;
         p.minute = double(laufzeit.elapsed()) / 60000.0;
         p.rssMb = double(ProzessProben::statusFeld("VmRSS:")) / 1024.0;
+        p.heapMb = heapInBenutzungMb();
         p.threads = ProzessProben::statusFeld("Threads:");
         p.deskriptoren = ProzessProben::offeneDeskriptoren();
         p.cpuS = ProzessProben::cpuSekunden();
         proben << p;
-        std::printf("%5.1f min: RSS %6.1f MB, %ld Threads, %d Deskriptoren, %d Durchläufe (%d "
+        std::printf("%5.1f min: RSS %6.1f MB, Heap %6.1f MB, %ld Threads, %d Deskriptoren, %d "
+                    "Durchläufe (%d "
                     "unvollständig), %d Aufträge gefeuert, %d Knopf-Sendungen\n",
-                    p.minute, p.rssMb, p.threads, p.deskriptoren, p.durchlaeufe, p.unvollstaendig,
-                    p.gefeuert, p.knopfSendungen);
+                    p.minute, p.rssMb, p.heapMb, p.threads, p.deskriptoren, p.durchlaeufe,
+                    p.unvollstaendig, p.gefeuert, p.knopfSendungen);
         std::fflush(stdout);
     };
     probeNehmen();

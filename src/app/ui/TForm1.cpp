@@ -98,9 +98,10 @@ QTimer* neuerTimer(QObject* parent, const char* name, int intervall, bool an) {
 
 TForm1::TForm1(const QString& programmOrdner, TMeldungen* meldungen,
                Teroeffnungsbildschirm* begruessung, QWidget* parent,
-               const QString& installationsOrdner)
+               const QString& installationsOrdner, const TUhr* uhr)
     : QMainWindow(parent), FProgrammOrdner(programmOrdner),
-      FInstallationsOrdner(installationsOrdner), FMeldungen(meldungen), FBegruessung(begruessung) {
+      FInstallationsOrdner(installationsOrdner), FMeldungen(meldungen), FBegruessung(begruessung),
+      FUhr(uhr) {
     setObjectName(QStringLiteral("Form1"));
     erzeugeOberflaeche();
     FormCreate();
@@ -1014,18 +1015,12 @@ void TForm1::TimerUhrzeitTimer() {
             l->setText(zeit);
 }
 
-namespace {
-const TUhr* gTestUhr = nullptr;
-} // namespace
-
-void TForm1::setUhr(const TUhr* uhr) {
-    gTestUhr = uhr;
-}
-
 // Recording selection on the measurement screen, the series store and the diagram screen.
 void TForm1::erzeugeDiagrammTeile() {
-    FSystemUhr = std::make_unique<TUhr>();
-    FUhr = gTestUhr ? gTestUhr : FSystemUhr.get();
+    if (!FUhr) {
+        FSystemUhr = std::make_unique<TUhr>();
+        FUhr = FSystemUhr.get();
+    }
     FDiagrammManager = std::make_unique<TDiagrammManager>(*FUhr, FZustand.FAppClosing);
 
     FAufzeichnungsAuswahl =

@@ -80,9 +80,11 @@ public:
     // closes it when the first screen is shown.
     // `installationsOrdner` holds the files shipped with the program (the instructions) when
     // it differs from the program folder (an installed package); empty: the program folder.
+    // `uhr` is the clock of the series store and the diagram (the system clock when none is
+    // given; tests put in their own).
     TForm1(const QString& programmOrdner, TMeldungen* meldungen,
            Teroeffnungsbildschirm* begruessung = nullptr, QWidget* parent = nullptr,
-           const QString& installationsOrdner = QString());
+           const QString& installationsOrdner = QString(), const TUhr* uhr = nullptr);
     ~TForm1() override;
 
     // Long-lived objects and shared state.
@@ -168,10 +170,6 @@ public:
     TLegende* legende() const { return FLegende; }
     TDiagrammDateien* diagrammDateien() const { return FDiagrammDateien; }
     TAenderungsZaehlerLeiste* zählerLeiste() const { return FZählerLeiste; }
-    // The clock of the series store and the diagram; tests put in their own before the
-    // window is created.
-    static void setUhr(const TUhr* uhr);
-
     void FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
     void FormKeyPress(int key);
     // Shutdown; runs from the destructor, once.

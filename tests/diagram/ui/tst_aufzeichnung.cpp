@@ -44,9 +44,8 @@ struct TStation {
         if (!sim.starte(QStringList{"--control-file", kBeispiel} + kFesteWerte))
             return false;
         schreibeEinstellungen(ordner.path(), simulatorEinstellungen(kBeispiel, sim.port()));
-        TForm1::setUhr(&uhr);
-        form = std::make_unique<TForm1>(ordner.path(), &meldungen);
-        TForm1::setUhr(nullptr);
+        form =
+            std::make_unique<TForm1>(ordner.path(), &meldungen, nullptr, nullptr, QString(), &uhr);
         form->show();
         return true;
     }

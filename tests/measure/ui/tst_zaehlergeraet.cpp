@@ -35,9 +35,8 @@ private slots:
         schreibeEinstellungen(ordner.path(), simulatorEinstellungen(kBeispiel, sim.port()));
         TTestUhr uhr;
         TTestMeldungen meldungen;
-        TForm1::setUhr(&uhr);
-        auto form = std::make_unique<TForm1>(ordner.path(), &meldungen);
-        TForm1::setUhr(nullptr);
+        auto form =
+            std::make_unique<TForm1>(ordner.path(), &meldungen, nullptr, nullptr, QString(), &uhr);
         form->show();
 
         TMesszeilen& z = *form->messzeilen();
