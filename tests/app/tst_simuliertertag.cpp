@@ -24,7 +24,7 @@
 #include "modbus/core/TPollDurchlauf.h"
 #include "modbus/core/TSollwertSchreiber.h"
 #include "orders/core/TAuftragsSteuerung.h"
-#include "orders/core/TSollwertAdapter.h"
+#include "modbus/core/TSollwertAdapter.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,7 +4,7 @@
 #include "alarm/core/TAlarmZustand.h"
 #include "orders/core/TAuftragsPruefung.h"
 #include "orders/core/TAuftragsSteuerung.h"
-#include "orders/core/TStellgroessenSchreiber.h"
+#include "modbus/core/TStellgroessenSchreiber.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

@@ -5,8 +5,8 @@
 #include "alarm/core/TAlarmZustand.h"
 #include "alarm/core/TSmsVersand.h"
 #include "alarm/ui/TAlarmAnzeige.h"
+#include "modbus/core/TSollwertAdapter.h"
 #include "orders/core/TAuftragsSteuerung.h"
-#include "orders/core/TSollwertAdapter.h"
 #include "orders/ui/TAuftragsListe.h"
 #include "settings/core/TGeraete.h"
 
@@ -29,7 +29,6 @@
 #include "modbus/core/TSollwertSchreiber.h"
 #include "modbus/ui/TVerbindungsSchritte.h"
 #include "orders/ui/TAuftragsBildschirm.h"
-#include "quickbuttons/core/TSollwertSchreiberAdapter.h"
 #include "quickbuttons/ui/TDirektsteuerungBildschirm.h"
 #include "settings/core/TGeraete.h"
 #include "settings/ui/TEinstellungenAnbindung.h"
@@ -370,6 +369,8 @@ void TForm1::FormCreate() {
 void TForm1::erzeugeMesswerteTeile() {
     FPollSteuerung = std::make_unique<TPollSteuerung>(*FClient, FZustand.FAppClosing);
     FSchreiber = std::make_unique<TSollwertSchreiber>(*FClient, FPollSteuerung->unitId());
+    // Orders and quick buttons write through it.
+    FSollwertAdapter = std::make_unique<TSollwertAdapter>(*FSchreiber, FTimer.TimerPoll);
     FMesszeilen = new TMesszeilen(*FMesswerte, FZustand, *FMeldungen, *FLangerHinweis, this);
     FMesszeilen->setFarben(FFarben.clGelbBeschreibbar, FFarben.clWertGeändert,
                            QList<QColor>(FFarben.panFarbe.begin() + 1, FFarben.panFarbe.end()));
@@ -765,6 +766,8 @@ void TForm1::FormDestroy() {
     delete FSteuerdatei;
     FSteuerdatei = nullptr;
     FDirektsteuerung->setSchreiber(nullptr);
+    if (FAuftragsSteuerung)
+        FAuftragsSteuerung->setSchreiber(nullptr);
     FSollwertAdapter.reset();
     FSchreiber.reset();
     FPollSteuerung.reset();
@@ -798,7 +801,7 @@ void TForm1::FormDestroy() {
 void TForm1::erzeugeDirektsteuerungsTeile() {
     TDirektsteuerungBildschirm* d = FDirektsteuerung;
     d->setMeldungen(FMeldungen);
-    d->setSchreiber(std::make_unique<TSollwertSchreiberAdapter>(*FSchreiber));
+    d->setSchreiber(FSollwertAdapter.get());
     d->setTimer(FTimer.TimerPoll, FTimer.TimerButtonMoveBeginn, FTimer.TimerCheckMouseUpAndPos,
                 FTimer.TimerDirBtnSendung);
     d->setProgrammOrdner(FProgrammOrdner);
@@ -938,7 +941,6 @@ void TForm1::erzeugeAlarmTeile() {
 // screen, the live labels fed by each poll pass, the menu caption and the clock.
 void TForm1::erzeugeAuftragsTeile() {
     FAuftragsSteuerung = new TAuftragsSteuerung(FAlarm, this);
-    FSollwertAdapter = std::make_unique<TSollwertAdapter>(*FSchreiber, FTimer.TimerPoll);
     FAuftragsSteuerung->setSchreiber(FSollwertAdapter.get());
     FAuftragsSteuerung->setSmsSenden([this](const QString& text) { FSms->SendeAlarmSms(text); });
     connect(FAuftragsSteuerung, &TAuftragsSteuerung::hinweis, FMeldungsWarteschlange,

@@ -1,7 +1,7 @@
 #include "orders/core/TAuftragsSteuerung.h"
 
 #include "alarm/core/TAlarmZustand.h"
-#include "orders/core/TStellgroessenSchreiber.h"
+#include "modbus/core/TStellgroessenSchreiber.h"
 
 #include <QThread>
 

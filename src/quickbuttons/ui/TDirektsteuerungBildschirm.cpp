@@ -258,8 +258,8 @@ void TDirektsteuerungBildschirm::erzeugeSteuerleiste(int x0) {
             &TDirektsteuerungBildschirm::pnlDirektButtonsWiederherstellenClick);
 }
 
-void TDirektsteuerungBildschirm::setSchreiber(std::unique_ptr<TDirBtnSchreiber> schreiber) {
-    FSchreiber = std::move(schreiber);
+void TDirektsteuerungBildschirm::setSchreiber(TStellgroessenSchreiber* schreiber) {
+    FSchreiber = schreiber;
 }
 
 void TDirektsteuerungBildschirm::setTimer(QTimer* TimerPoll, QTimer* TimerButtonMoveBeginn,
@@ -643,7 +643,7 @@ void TDirektsteuerungBildschirm::schreibeMitPause(const QString& kennung, qint64
     TPollPause pause(FTimerPoll);
     TSchreibErgebnis r;
     if (FSchreiber)
-        r = FSchreiber->NeuenWertUebernehmen(kennung, wert);
+        r = FSchreiber->schreibe(kennung, wert);
     else
         r.text = QStringLiteral("Nicht verbunden");
     if (FTimerPoll && !pause.warAktiv())

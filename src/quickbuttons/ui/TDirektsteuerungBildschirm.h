@@ -1,9 +1,9 @@
 #pragma once
 
 #include "common/ui/TBildschirm.h"
+#include "modbus/core/TStellgroessenSchreiber.h"
 #include "quickbuttons/core/TButtonDatei.h"
 #include "quickbuttons/core/TDirBtnCombo.h"
-#include "quickbuttons/core/TDirBtnSchreiber.h"
 #include "quickbuttons/ui/TButtonDateiDialoge.h"
 
 #include <QPointer>
@@ -32,7 +32,7 @@ public:
 
     // What the screen needs from the rest of the program; set before PanelDirBtnFormatieren.
     void setMeldungen(TMeldungen* meldungen) { FMeldungen = meldungen; }
-    void setSchreiber(std::unique_ptr<TDirBtnSchreiber> schreiber);
+    void setSchreiber(TStellgroessenSchreiber* schreiber);
     // The window's timers: poll, long press (600 ms), drag check (30 ms), send feedback (4 s).
     void setTimer(QTimer* TimerPoll, QTimer* TimerButtonMoveBeginn, QTimer* TimerCheckMouseUpAndPos,
                   QTimer* TimerDirBtnSendung);
@@ -196,7 +196,7 @@ private:
     void schreibeMitPause(const QString& kennung, qint64 wert, bool& ok);
 
     TMeldungen* FMeldungen = nullptr;
-    std::unique_ptr<TDirBtnSchreiber> FSchreiber;
+    TStellgroessenSchreiber* FSchreiber = nullptr;
     QPointer<QTimer> FTimerPoll;
     QPointer<QTimer> FTimerButtonMoveBeginn;
     QPointer<QTimer> FTimerCheckMouseUpAndPos;

@@ -17,11 +17,11 @@
 namespace {
 
 // Records what would be written; can be told to fail like a device that refuses.
-struct TSchreibProtokoll : TDirBtnSchreiber {
+struct TSchreibProtokoll : TStellgroessenSchreiber {
     QList<QPair<QString, qint64>> schreibvorgänge;
     bool gelingt = true;
     QTimer* TimerPoll = nullptr;
-    TSchreibErgebnis NeuenWertUebernehmen(const QString& kennung, qint64 wert) override {
+    TSchreibErgebnis schreibe(const QString& kennung, qint64 wert) override {
         schreibvorgänge.append({kennung, wert});
         // Like the program's writer: it switches the poll timer on after a failure.
         if (!gelingt && TimerPoll)
@@ -55,7 +55,7 @@ struct TAufbau {
         {"BETR_MODUS", "Betriebsmodus", {"0 Aus", "1 Automatik", "2 Heizen"}, "Modus", "1"},
         {"SOLL_HK", "Heizkreis-Sollwert", {"Vorlauf-Sollwert"}, "Vorlauf", "21,5"},
         {"SOLL_WW", "Warmwasser-Sollwert", {}, "Speicher", "50,0"}};
-    TSchreibProtokoll* schreiber = new TSchreibProtokoll;
+    std::unique_ptr<TSchreibProtokoll> schreiber = std::make_unique<TSchreibProtokoll>();
     TAntwortDialoge dialoge;
     QTemporaryDir ordner;
     std::unique_ptr<TDirektsteuerungBildschirm> s;
@@ -68,7 +68,7 @@ struct TAufbau {
         schreiber->TimerPoll = &poll;
         s = std::make_unique<TDirektsteuerungBildschirm>();
         s->setMeldungen(&meldungen);
-        s->setSchreiber(std::unique_ptr<TDirBtnSchreiber>(schreiber));
+        s->setSchreiber(schreiber.get());
         s->setTimer(&poll, &moveBeginn, &checkMaus, &sendung);
         s->setSollwertZeilen([this] { return zeilen; });
         s->setModulNamen([] {

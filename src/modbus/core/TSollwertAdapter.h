@@ -1,12 +1,13 @@
 #pragma once
 
-#include "orders/core/TStellgroessenSchreiber.h"
+#include "modbus/core/TStellgroessenSchreiber.h"
 
 class QTimer;
 class TSollwertSchreiber;
 
-// The orders' writes through the station's one setpoint writer. The poll timer ends in the
-// state it had before the write, whatever the writer does with it.
+// Writes of orders and quick buttons through the station's one setpoint writer. Polling rests
+// during the write and the poll timer ends in the state it had before, whatever the writer
+// does with it (no timer: nothing to pause).
 class TSollwertAdapter : public TStellgroessenSchreiber {
 public:
     TSollwertAdapter(TSollwertSchreiber& schreiber, QTimer* TimerPoll)

@@ -2,8 +2,8 @@
 
 #include "common/TTestModbusServer.h"
 #include "modbus/core/TModbusTCPClient.h"
+#include "modbus/core/TSollwertAdapter.h"
 #include "modbus/core/TSollwertSchreiber.h"
-#include "orders/core/TSollwertAdapter.h"
 
 #include <QTimer>
 #include <QtTest>

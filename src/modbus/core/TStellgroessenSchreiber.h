@@ -4,8 +4,9 @@
 
 #include <QString>
 
-// What the orders need from the device writer: one whole number in the units the row shows,
-// written to the read-write row `kennung`. The result's `text` says why a write failed.
+// What orders and quick buttons need from the device writer: one whole number in the units
+// the row shows, written to the read-write row `kennung`. The result's `text` says why a
+// write failed; the caller shows it.
 
 class TStellgroessenSchreiber {
 public:

@@ -1,4 +1,4 @@
-#include "orders/core/TSollwertAdapter.h"
+#include "modbus/core/TSollwertAdapter.h"
 
 #include "modbus/core/TSollwertSchreiber.h"
 
