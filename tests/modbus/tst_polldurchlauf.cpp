@@ -1,4 +1,5 @@
 #include "catalogue/core/ExcelImport.h"
+#include "common/KatalogZeilen.h"
 #include "common/TSkriptPeer.h"
 #include "common/TTestModbusServer.h"
 #include "modbus/core/TModbusTCPClient.h"
@@ -15,16 +16,6 @@
 #include <unistd.h>
 
 namespace {
-using Zeile = QMap<QString, QString>;
-
-void fuelle(TKatalogTabelle& t, const QList<Zeile>& zeilen) {
-    for (const Zeile& z : zeilen) {
-        t.append();
-        for (auto it = z.begin(); it != z.end(); ++it)
-            t.setFeld(it.key(), it.value());
-        t.post();
-    }
-}
 
 // A small heat-pump catalogue: the computed row stands before one of its operands, the
 // exception row sits at an address the server does not have.
@@ -33,41 +24,42 @@ struct Katalog {
     Katalog() {
         SetupReadCDS(&read);
         SetupReadWriteCDS(&readWrite);
-        fuelle(read,
-               {
-                   {{"Bezeichnung", "Temperaturen"}},
-                   {{"Adr", "10"},
-                    {"AnzReg", "1"},
-                    {"Bezeichnung", "Außen"},
-                    {"Typ", "int16"},
-                    {"Skal", "0,1"},
-                    {"Kennung", "T_AUSSEN"}},
-                   {{"Typ", "x"}, {"Bezeichnung", "Spreizung"}, {"Formel", "T_VORLAUF - T_RUECK"}},
-                   {{"Adr", "12"},
-                    {"AnzReg", "2"},
-                    {"Bezeichnung", "Vorlauf"},
-                    {"Typ", "float"},
-                    {"Skal", "1"},
-                    {"Kennung", "T_VORLAUF"}},
-                   {{"Adr", "14"},
-                    {"AnzReg", "2"},
-                    {"Bezeichnung", "Rücklauf"},
-                    {"Typ", "float"},
-                    {"Skal", "1"},
-                    {"Kennung", "T_RUECK"}},
-                   {{"Adr", "20000"},
-                    {"AnzReg", "1"},
-                    {"Bezeichnung", "Fehlt"},
-                    {"Typ", "uint16"},
-                    {"Kennung", "FEHLT"}},
-                   {{"Adr", "20"},
-                    {"AnzReg", "2"},
-                    {"Bezeichnung", "Wärme"},
-                    {"Typ", " UInt32 "},
-                    {"Kennung", "E_WAERME"}},
-                   {{"Bezeichnung", "Ende"}},
-               });
-        fuelle(
+        fuelleKatalog(
+            read,
+            {
+                {{"Bezeichnung", "Temperaturen"}},
+                {{"Adr", "10"},
+                 {"AnzReg", "1"},
+                 {"Bezeichnung", "Außen"},
+                 {"Typ", "int16"},
+                 {"Skal", "0,1"},
+                 {"Kennung", "T_AUSSEN"}},
+                {{"Typ", "x"}, {"Bezeichnung", "Spreizung"}, {"Formel", "T_VORLAUF - T_RUECK"}},
+                {{"Adr", "12"},
+                 {"AnzReg", "2"},
+                 {"Bezeichnung", "Vorlauf"},
+                 {"Typ", "float"},
+                 {"Skal", "1"},
+                 {"Kennung", "T_VORLAUF"}},
+                {{"Adr", "14"},
+                 {"AnzReg", "2"},
+                 {"Bezeichnung", "Rücklauf"},
+                 {"Typ", "float"},
+                 {"Skal", "1"},
+                 {"Kennung", "T_RUECK"}},
+                {{"Adr", "20000"},
+                 {"AnzReg", "1"},
+                 {"Bezeichnung", "Fehlt"},
+                 {"Typ", "uint16"},
+                 {"Kennung", "FEHLT"}},
+                {{"Adr", "20"},
+                 {"AnzReg", "2"},
+                 {"Bezeichnung", "Wärme"},
+                 {"Typ", " UInt32 "},
+                 {"Kennung", "E_WAERME"}},
+                {{"Bezeichnung", "Ende"}},
+            });
+        fuelleKatalog(
             readWrite,
             {
                 {{"Bezeichnung", "Temperaturen"}},

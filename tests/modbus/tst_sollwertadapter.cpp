@@ -1,4 +1,5 @@
-// The orders' writes through the station's setpoint writer leave the poll timer as it was.
+// Writes of orders and quick buttons through the station's setpoint writer leave the poll timer
+// as it was.
 
 #include "common/TTestModbusServer.h"
 #include "modbus/core/TModbusTCPClient.h"

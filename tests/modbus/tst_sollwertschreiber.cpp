@@ -2,6 +2,7 @@
 // opens a dialog or touches the poll timer.
 
 #include "catalogue/core/ExcelImport.h"
+#include "common/KatalogZeilen.h"
 #include "common/TTestModbusServer.h"
 #include "modbus/core/TModbusTCPClient.h"
 #include "modbus/core/TSollwertSchreiber.h"
@@ -13,37 +14,33 @@ std::shared_ptr<const TAbfragePlan> schreibPlan() {
     TKatalogTabelle read, readWrite;
     SetupReadCDS(&read);
     SetupReadWriteCDS(&readWrite);
-    const QList<QMap<QString, QString>> zeilen{
-        {{"Bezeichnung", "Temperaturen"}},
-        {{"Adr", "100"},
-         {"Bezeichnung", "Soll HK"},
-         {"Typ", "uint16"},
-         {"Skal", "0,1"},
-         {"Kennung", "SOLL_HK"}},
-        {{"Adr", "101"},
-         {"Bezeichnung", "Hysterese"},
-         {"Typ", "uint16"},
-         {"Skal", "* 10"},
-         {"Kennung", "HYST"}},
-        {{"Adr", "102"},
-         {"Bezeichnung", "Durchfluss"},
-         {"Typ", "uint16"},
-         {"Skal", "0,001"},
-         {"Kennung", "DURCHFL"}},
-        {{"Adr", "103"},
-         {"Bezeichnung", "Faktor"},
-         {"Typ", "uint16"},
-         {"Skal", "2"},
-         {"Kennung", "FAKTOR"}},
-        {{"Adr", "104"}, {"Bezeichnung", "Modus"}, {"Typ", "uint16"}, {"Kennung", "MODUS"}},
-        {{"Bezeichnung", "Ende"}},
-    };
-    for (const auto& z : zeilen) {
-        readWrite.append();
-        for (auto it = z.begin(); it != z.end(); ++it)
-            readWrite.setFeld(it.key(), it.value());
-        readWrite.post();
-    }
+    fuelleKatalog(
+        readWrite,
+        {
+            {{"Bezeichnung", "Temperaturen"}},
+            {{"Adr", "100"},
+             {"Bezeichnung", "Soll HK"},
+             {"Typ", "uint16"},
+             {"Skal", "0,1"},
+             {"Kennung", "SOLL_HK"}},
+            {{"Adr", "101"},
+             {"Bezeichnung", "Hysterese"},
+             {"Typ", "uint16"},
+             {"Skal", "* 10"},
+             {"Kennung", "HYST"}},
+            {{"Adr", "102"},
+             {"Bezeichnung", "Durchfluss"},
+             {"Typ", "uint16"},
+             {"Skal", "0,001"},
+             {"Kennung", "DURCHFL"}},
+            {{"Adr", "103"},
+             {"Bezeichnung", "Faktor"},
+             {"Typ", "uint16"},
+             {"Skal", "2"},
+             {"Kennung", "FAKTOR"}},
+            {{"Adr", "104"}, {"Bezeichnung", "Modus"}, {"Typ", "uint16"}, {"Kennung", "MODUS"}},
+            {{"Bezeichnung", "Ende"}},
+        });
     return std::make_shared<TAbfragePlan>(TAbfragePlan::ausTabellen(read, readWrite));
 }
 
