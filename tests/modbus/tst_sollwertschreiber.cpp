@@ -14,33 +14,7 @@ std::shared_ptr<const TAbfragePlan> schreibPlan() {
     TKatalogTabelle read, readWrite;
     SetupReadCDS(&read);
     SetupReadWriteCDS(&readWrite);
-    fuelleKatalog(
-        readWrite,
-        {
-            {{"Bezeichnung", "Temperaturen"}},
-            {{"Adr", "100"},
-             {"Bezeichnung", "Soll HK"},
-             {"Typ", "uint16"},
-             {"Skal", "0,1"},
-             {"Kennung", "SOLL_HK"}},
-            {{"Adr", "101"},
-             {"Bezeichnung", "Hysterese"},
-             {"Typ", "uint16"},
-             {"Skal", "* 10"},
-             {"Kennung", "HYST"}},
-            {{"Adr", "102"},
-             {"Bezeichnung", "Durchfluss"},
-             {"Typ", "uint16"},
-             {"Skal", "0,001"},
-             {"Kennung", "DURCHFL"}},
-            {{"Adr", "103"},
-             {"Bezeichnung", "Faktor"},
-             {"Typ", "uint16"},
-             {"Skal", "2"},
-             {"Kennung", "FAKTOR"}},
-            {{"Adr", "104"}, {"Bezeichnung", "Modus"}, {"Typ", "uint16"}, {"Kennung", "MODUS"}},
-            {{"Bezeichnung", "Ende"}},
-        });
+    fuelleKatalog(readWrite, sollwertZeilen());
     return std::make_shared<TAbfragePlan>(TAbfragePlan::ausTabellen(read, readWrite));
 }
 
