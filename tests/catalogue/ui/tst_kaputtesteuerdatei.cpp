@@ -3,6 +3,7 @@
 
 #include "app/ui/TForm1.h"
 #include "catalogue/XlsxTestDatei.h"
+#include "common/SimulatorEinstellungen.h"
 #include "common/TTestMeldungen.h"
 #include "settings/core/TEinstellungsDatei.h"
 
@@ -29,15 +30,8 @@ private slots:
             datei = ordner.filePath(datei);
             QVERIFY(XlsxTest::schreibeZip(datei, e));
         }
-        TEinstellungen e;
-        e.excelDateiname = datei;
-        e.IP = QStringLiteral("127.0.0.1");
-        e.Port = QStringLiteral("1");
-        e.GeräteAnfangsItemText = QStringLiteral("Testpumpe");
-        e.AutomatischLadenUndVerbinden = true;
-        e.geräte.Ger[0] = {datei, "1", "Testpumpe", e.IP, e.Port};
-        e.geräte.VorhandeneGeräte = 1;
-        TEinstellungsDatei::schreiben(ordner.filePath(TEinstellungsDatei::dateiname()), e);
+        // Nothing listens on port 1: the file must fail before any connecting matters.
+        schreibeEinstellungen(ordner.path(), simulatorEinstellungen(datei, 1));
 
         TTestMeldungen meldungen;
         TForm1 form(ordner.path(), &meldungen);

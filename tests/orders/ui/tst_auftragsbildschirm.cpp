@@ -6,6 +6,7 @@
 #include "alarm/core/TSmsVersand.h"
 #include "alarm/ui/TAlarmAnzeige.h"
 #include "app/ui/TForm1.h"
+#include "common/SimulatorEinstellungen.h"
 #include "common/TSimProzess.h"
 #include "common/TTestMeldungen.h"
 #include "modbus/core/TModbusTCPClient.h"
@@ -39,19 +40,17 @@ struct TStation {
 
     bool starte(const QStringList* simArgs = nullptr) {
         TEinstellungen e;
-        e.GeräteAnfangsItemText = QStringLiteral("Testpumpe");
-        e.geräte.Ger[0] = {kBeispiel, "1", "Testpumpe", "127.0.0.1", "502"};
-        e.geräte.VorhandeneGeräte = 1;
         if (simArgs) {
             if (!sim.starte(QStringList{"--control-file", kBeispiel, "--verbose"} + *simArgs))
                 return false;
-            e.excelDateiname = kBeispiel;
-            e.IP = QStringLiteral("127.0.0.1");
-            e.Port = QString::number(sim.port());
-            e.geräte.Ger[0].Port = e.Port;
-            e.AutomatischLadenUndVerbinden = true;
+            e = simulatorEinstellungen(kBeispiel, sim.port());
+        } else {
+            // The device is listed, nothing is loaded or connected.
+            e.GeräteAnfangsItemText = QStringLiteral("Testpumpe");
+            e.geräte.Ger[0] = {kBeispiel, "1", "Testpumpe", "127.0.0.1", "502"};
+            e.geräte.VorhandeneGeräte = 1;
         }
-        TEinstellungsDatei::schreiben(ordner.filePath(TEinstellungsDatei::dateiname()), e);
+        schreibeEinstellungen(ordner.path(), e);
         form = std::make_unique<TForm1>(ordner.path(), &meldungen);
         form->show();
         liste()->setDateiDialog(
