@@ -58,6 +58,9 @@ struct TProbe {
     double minute = 0;
     double rssMb = 0;
     double heapMb = 0; // what the allocator has handed out and not got back
+    // RSS split: private memory (heap, stacks), pages of files (code, fonts), shared memory
+    // (the window's image shared with the X server).
+    double anonMb = 0, dateiMb = 0, shmemMb = 0;
     long threads = 0;
     int deskriptoren = 0;
     double cpuS = 0;
@@ -73,13 +76,17 @@ bool schreibeCsv(const QString& pfad, const QList<TProbe>& proben) {
     QSaveFile f(pfad);
     if (!f.open(QIODevice::WriteOnly))
         return false;
-    f.write("Minute;RSS_MB;Heap_MB;Threads;Deskriptoren;CPU_s;Durchlaeufe;Unvollstaendig;Werte;"
+    f.write("Minute;RSS_MB;Heap_MB;RssAnon_MB;RssFile_MB;RssShmem_MB;Threads;Deskriptoren;CPU_s;"
+            "Durchlaeufe;Unvollstaendig;Werte;"
             "Auftraege_gefeuert;Knopf_Sendungen;Alarme\n");
     for (const TProbe& p : proben)
-        f.write(QStringLiteral("%1;%2;%3;%4;%5;%6;%7;%8;%9;%10;%11;%12\n")
+        f.write(QStringLiteral("%1;%2;%3;%4;%5;%6;%7;%8;%9;%10;%11;%12;%13;%14;%15\n")
                     .arg(p.minute, 0, 'f', 1)
                     .arg(p.rssMb, 0, 'f', 2)
                     .arg(p.heapMb, 0, 'f', 2)
+                    .arg(p.anonMb, 0, 'f', 2)
+                    .arg(p.dateiMb, 0, 'f', 2)
+                    .arg(p.shmemMb, 0, 'f', 2)
                     .arg(p.threads)
                     .arg(p.deskriptoren)
                     .arg(p.cpuS, 0, 'f', 2)
@@ -345,15 +352,18 @@ int main(int argc, char** argv) {
         p.minute = double(laufzeit.elapsed()) / 60000.0;
         p.rssMb = double(ProzessProben::statusFeld("VmRSS:")) / 1024.0;
         p.heapMb = heapInBenutzungMb();
+        p.anonMb = double(ProzessProben::statusFeld("RssAnon:")) / 1024.0;
+        p.dateiMb = double(ProzessProben::statusFeld("RssFile:")) / 1024.0;
+        p.shmemMb = double(ProzessProben::statusFeld("RssShmem:")) / 1024.0;
         p.threads = ProzessProben::statusFeld("Threads:");
         p.deskriptoren = ProzessProben::offeneDeskriptoren();
         p.cpuS = ProzessProben::cpuSekunden();
         proben << p;
-        std::printf("%5.1f min: RSS %6.1f MB, Heap %6.1f MB, %ld Threads, %d Deskriptoren, %d "
-                    "Durchläufe (%d "
-                    "unvollständig), %d Aufträge gefeuert, %d Knopf-Sendungen\n",
-                    p.minute, p.rssMb, p.heapMb, p.threads, p.deskriptoren, p.durchlaeufe,
-                    p.unvollstaendig, p.gefeuert, p.knopfSendungen);
+        std::printf("%5.1f min: RSS %6.1f MB (privat %.1f, Dateien %.1f, geteilt %.1f), Heap "
+                    "%6.1f MB, %ld Threads, %d Deskriptoren, %d Durchläufe (%d unvollständig), "
+                    "%d Aufträge gefeuert, %d Knopf-Sendungen\n",
+                    p.minute, p.rssMb, p.anonMb, p.dateiMb, p.shmemMb, p.heapMb, p.threads,
+                    p.deskriptoren, p.durchlaeufe, p.unvollstaendig, p.gefeuert, p.knopfSendungen);
         std::fflush(stdout);
     };
     probeNehmen();

@@ -438,9 +438,7 @@ void TMesszeilen::LadeDatenAusExcel() {
                                  : QStringLiteral("edtWert_") + q.kennung;
         r.Wert->setObjectName(name);
         r.Wert->setReadOnly(true);
-        QPalette pal = r.Wert->palette();
-        pal.setColor(QPalette::Base, Qt::white);
-        r.Wert->setPalette(pal);
+        setzeWertPalette(r.Wert, Qt::white);
         const QString hinweis = q.bem1.isEmpty() ? q.bezeichnung : q.bem1;
         r.Erläuterung->setToolTip(hinweis);
         r.Wert->setToolTip(hinweis);
@@ -459,9 +457,8 @@ void TMesszeilen::LadeDatenAusExcel() {
         r.Einh->setText(q.einh);
         r.SollWert->setObjectName(QStringLiteral("edtSollwert_") + q.kennung);
         r.SollWert->setReadOnly(false);
-        QPalette pal = r.SollWert->palette();
-        pal.setColor(QPalette::Base, m_gelbBeschreibbar);
-        r.SollWert->setPalette(pal);
+        setzeWertPalette(r.SollWert, m_gelbBeschreibbar);
+        setzeWertPalette(r.istWert, r.istWert->palette().color(QPalette::Base));
         const QString t = q.bem1.isEmpty() ? q.bezeichnung : q.bem1;
         r.Bem = t.split(QLatin1Char('\n'));
         for (QString& zeile : r.Bem)
@@ -471,6 +468,17 @@ void TMesszeilen::LadeDatenAusExcel() {
         r.istWert->setToolTip(t);
         r.SollWert->setToolTip(t);
     }
+}
+
+// A value field gets a palette of its own when its row is loaded, the text colour included:
+// turning a stale value grey later only changes a colour in it. Left to the first greying, the
+// palettes (about 0.8 KB a field) would pile up bit by bit over the first silences of the
+// device, until every row had been stale once.
+void TMesszeilen::setzeWertPalette(QLineEdit* e, const QColor& grund) const {
+    QPalette pal = e->palette();
+    pal.setColor(QPalette::Base, grund);
+    pal.setColor(QPalette::Text, m_textFarbe);
+    e->setPalette(pal);
 }
 
 void TMesszeilen::zeigeErgebnisse(const QList<TZeilenErgebnis>& ergebnisse) {

@@ -159,6 +159,7 @@ private:
     QLineEdit* CreateEditFromTemplate(QWidget* parent, const char* vorlage, int tag, bool readOnly,
                                       int top, bool linksbuendig);
     QLabel* CreateLabelFromTemplate(QWidget* parent, const char* vorlage, int tag, int top);
+    void setzeWertPalette(QLineEdit* e, const QColor& grund) const;
     QCheckBox* CreateCheckBoxFromTemplate(QWidget* parent, const char* vorlage, int tag, int top);
     TFarbBox* CreateColorComboFromTemplate(QWidget* parent, const char* vorlage, int tag, int top);
     QPushButton* CreateErlButtonFromTemplate(QWidget* parent, const char* vorlage, int tag,
