@@ -410,11 +410,14 @@ int main(int argc, char** argv) {
     }
 
     // Memory after the first 10 minutes: fitted slope in MB per hour.
-    QList<QPointF> nachAnlauf;
+    QList<QPointF> nachAnlauf, heapNachAnlauf;
     for (const TProbe& p : proben)
-        if (p.minute >= 10)
+        if (p.minute >= 10) {
             nachAnlauf << QPointF(p.minute, p.rssMb);
+            heapNachAnlauf << QPointF(p.minute, p.heapMb);
+        }
     const ProzessProben::TGerade gerade = ProzessProben::ausgleichsgerade(nachAnlauf);
+    const double heapProMinute = ProzessProben::ausgleichsgerade(heapNachAnlauf).steigung;
     const double proMinute = gerade.steigung;
     const double achse = gerade.achse;
     const TProbe& erste = proben.size() > 10 ? proben.at(10) : proben.first();
@@ -433,8 +436,9 @@ int main(int argc, char** argv) {
                 minuten, letzte.durchlaeufe, letzte.unvollstaendig, letzte.werte, letzte.gefeuert,
                 letzte.alarme, letzte.knopfSendungen, int(meldungen.meldungen.size()));
     std::printf("Speicher: RSS %.1f MB nach 10 min, %.1f MB am Ende, Steigung nach 10 min "
-                "%.3f MB/h\n",
-                erste.rssMb, letzte.rssMb, proMinute * 60);
+                "%.3f MB/h; Heap %.1f -> %.1f MB, Steigung %.3f MB/h\n",
+                erste.rssMb, letzte.rssMb, proMinute * 60, erste.heapMb, letzte.heapMb,
+                heapProMinute * 60);
     std::printf("Threads %ld -> %ld, Deskriptoren %d -> %d (ab Minute 10)\n", erste.threads,
                 letzte.threads, erste.deskriptoren, letzte.deskriptoren);
     std::printf("Stille Phasen: %d, unvollständige Durchläufe danach höchstens %d\n",
