@@ -17,6 +17,7 @@
 #include "common/core/TMeldungen.h"
 #include "common/core/TPollPause.h"
 #include "common/core/TProgrammOrdner.h"
+#include "common/core/TSpeicherRueckgabe.h"
 #include "common/core/VelmorVersion.h"
 #include "common/ui/ScaleControls.h"
 #include "common/ui/THintForm.h"
@@ -233,6 +234,7 @@ void TForm1::erzeugeTimer() {
     FTimer.TimerCheckMouseUpAndPos = neuerTimer(this, "TimerCheckMouseUpAndPos", 30, false);
     FTimer.TimerDirBtnSendung = neuerTimer(this, "TimerDirBtnSendung", 4000, false);
     connect(FTimer.TimerMausBewegung, &QTimer::timeout, this, &TForm1::TimerMausBewegungTimer);
+    FSpeicherRueckgabe = new TSpeicherRueckgabe(this);
 }
 
 // Start-up. Steps whose work belongs to other parts of the program are marked where they
@@ -394,6 +396,8 @@ void TForm1::erzeugeMesswerteTeile() {
             [this](TPollDurchlauf::Ende ende) {
                 if (ende == TPollDurchlauf::Ende::Vollstaendig && !FZustand.FAppClosing.load())
                     FMesszeilen->durchlaufAbgeschlossen();
+                if (FSpeicherRueckgabe)
+                    FSpeicherRueckgabe->nachDurchlauf();
             });
     connect(FMesszeilen, &TMesszeilen::statusMeldung, FVerbindung->lblStatusMeldungen,
             &QLabel::setText);
@@ -505,6 +509,8 @@ void TForm1::zeigeBildschirm(TBildschirm* ziel, const QString& ueberschrift) {
         if (FTimer.TimerScroll)
             FTimer.TimerScroll->stop();
     }
+    if (FSpeicherRueckgabe)
+        FSpeicherRueckgabe->bald();
     emit bildschirmGewechselt(aktuellerBildschirm());
 }
 

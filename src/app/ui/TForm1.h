@@ -32,6 +32,7 @@ class TLegende;
 class TDiagrammDateien;
 class TAenderungsZaehlerLeiste;
 class TUhr;
+class TSpeicherRueckgabe;
 class TBildschirm;
 class TDiagrammBildschirm;
 class TDirektsteuerungBildschirm;
@@ -246,6 +247,7 @@ private:
     std::unique_ptr<TSollwertAdapter> FSollwertAdapter;
     TAuftragsListe* FAuftragsListe = nullptr;
     std::unique_ptr<TUhr> FSystemUhr;
+    QPointer<TSpeicherRueckgabe> FSpeicherRueckgabe;
     const TUhr* FUhr = nullptr;
     std::unique_ptr<TDiagrammManager> FDiagrammManager;
     TAufzeichnungsAuswahl* FAufzeichnungsAuswahl = nullptr;
