@@ -2,6 +2,7 @@
 
 #include "common/core/TMeldungen.h"
 #include "common/core/TPollPause.h"
+#include "common/ui/VelmorWidgets.h"
 #include "measure/core/TMesswerteLayout.h"
 #include "quickbuttons/core/DirBtnRegeln.h"
 #include "quickbuttons/ui/TButtonDateiDialoge.h"
@@ -58,8 +59,10 @@ QPlainTextEdit* neuerEditor(QWidget* parent, const QString& name, const QRect& r
     return m;
 }
 
+// Shrinks its font where a long word would not fit: a row title such as "Betriebszustände"
+// is wider than its frame on a 1280-wide screen.
 QLabel* neuesMittelLabel(QWidget* parent, const QString& name, const QRect& r, int punkt) {
-    auto* l = new QLabel(parent);
+    auto* l = new TPassendesLabel({}, parent);
     l->setObjectName(name);
     l->setGeometry(r);
     l->setAlignment(Qt::AlignCenter);

@@ -2,6 +2,9 @@
 // pop-up menu, moving a button by a long press, and the button file through the dialogs.
 
 #include "common/TTestMeldungen.h"
+#include "common/core/Bildschirmskalierung.h"
+#include "common/ui/ScaleControls.h"
+#include "common/ui/VelmorWidgets.h"
 #include "quickbuttons/core/TButtonDatei.h"
 #include "quickbuttons/ui/TDirektsteuerungBildschirm.h"
 
@@ -127,6 +130,40 @@ private slots:
         QVERIFY(!a.s->DirBtnTitelÜbernahme);
         a.s->pnlDirektButtonsClick();
         QCOMPARE(a.s->lblDirBtnReihenTitel[2]->text(), QStringLiteral("\nHeizkreis\n"));
+    }
+
+    void titlesAndCaptionsShowWholeAtEverySize_data() {
+        QTest::addColumn<int>("breite");
+        QTest::addColumn<int>("hoehe");
+        QTest::newRow("1920x1080") << 1920 << 1080;
+        QTest::newRow("1280x1024") << 1280 << 1024;
+    }
+    void titlesAndCaptionsShowWholeAtEverySize() {
+        QFETCH(int, breite);
+        QFETCH(int, hoehe);
+        TAufbau a;
+        const Velmor::TSkalierung sk = Velmor::berechneSkalierung(breite, hoehe);
+        ScaleControls(a.s.get(), sk.xF, sk.yF);
+        // The longest module name of a heat pump's file and a caption of long words.
+        a.s->memDirBtnReihenTitel[1]->setPlainText(QStringLiteral("Betriebszustände"));
+        a.s->pnlDirektButtonsClick();
+        a.belege(6, QStringLiteral("Warmwasserbereitung\nSonderbetrieb"), 4,
+                 QStringLiteral("Warmwasser-Sollwert"), QStringLiteral("55"));
+        for (QLabel* l : {a.s->lblDirBtnReihenTitel[1], a.s->lblPnlDirBtn[6]}) {
+            auto* p = qobject_cast<TPassendesLabel*>(l);
+            QVERIFY(p);
+            const QFontMetrics fm(p->passendeSchrift());
+            for (const QString& w : p->anzeigeText().split(
+                     QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+                QVERIFY2(fm.horizontalAdvance(w) <= p->contentsRect().width(),
+                         qPrintable(QStringLiteral("%1: %2 px in %3 px")
+                                        .arg(w)
+                                        .arg(fm.horizontalAdvance(w))
+                                        .arg(p->contentsRect().width())));
+            QVERIFY(fm.boundingRect(p->contentsRect(), p->textFlags(), p->anzeigeText()).height() <=
+                    p->contentsRect().height());
+        }
+        QVERIFY(a.s->lblDirBtnReihenTitel[1]->text().contains(QStringLiteral("Betriebszustände")));
     }
 
     void hoverShowsTheButtonsSetpoint() {
