@@ -5,11 +5,11 @@
 // Goal: under 1 s.
 
 #include "MessPlan.h"
+#include "common/Messung.h"
+#include "common/TTestMeldungen.h"
 #include "common/core/TAppZustand.h"
 #include "common/ui/THintForm.h"
 #include "measure/ui/TMesswerteBildschirm.h"
-#include "common/Messung.h"
-#include "common/TTestMeldungen.h"
 #include "measure/ui/TMesszeilen.h"
 
 #include <QApplication>

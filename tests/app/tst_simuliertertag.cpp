@@ -22,9 +22,9 @@
 #include "modbus/core/TAbfragePlan.h"
 #include "modbus/core/TModbusTCPClient.h"
 #include "modbus/core/TPollDurchlauf.h"
+#include "modbus/core/TSollwertAdapter.h"
 #include "modbus/core/TSollwertSchreiber.h"
 #include "orders/core/TAuftragsSteuerung.h"
-#include "modbus/core/TSollwertAdapter.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,9 +2,9 @@
 // and the count of active orders.
 
 #include "alarm/core/TAlarmZustand.h"
+#include "modbus/core/TStellgroessenSchreiber.h"
 #include "orders/core/TAuftragsPruefung.h"
 #include "orders/core/TAuftragsSteuerung.h"
-#include "modbus/core/TStellgroessenSchreiber.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
