@@ -10,7 +10,8 @@ namespace GrosseSteuerdatei {
 constexpr int kModule = 20;
 constexpr int kJeModul = 50;
 
-inline XlsxTest::Blatt blatt(bool lesen) {
+// `module` modules of kJeModul rows per table.
+inline XlsxTest::Blatt blatt(bool lesen, int module = kModule) {
     const QStringList spalten =
         lesen
             ? QStringList{"Nr",   "Adr",  "AnzReg", "Bezeichnung", "Typ",       "min",     "max",
@@ -22,7 +23,7 @@ inline XlsxTest::Blatt blatt(bool lesen) {
                       {XlsxTest::texte(spalten)}};
     const int bez = int(spalten.indexOf("Bezeichnung"));
     int n = 0;
-    for (int m = 1; m <= kModule; ++m) {
+    for (int m = 1; m <= module; ++m) {
         QVariantList kopf(spalten.size());
         kopf[bez] = QStringLiteral("Modul %1").arg(m);
         b.zeilen << kopf;
@@ -59,8 +60,8 @@ inline XlsxTest::Blatt blatt(bool lesen) {
 }
 
 // Writes the file as .xlsx; false when it cannot be written.
-inline bool schreibe(const QString& pfad) {
-    return XlsxTest::schreibeXlsx(pfad, {blatt(true), blatt(false)});
+inline bool schreibe(const QString& pfad, int module = kModule) {
+    return XlsxTest::schreibeXlsx(pfad, {blatt(true, module), blatt(false, module)});
 }
 
 } // namespace GrosseSteuerdatei

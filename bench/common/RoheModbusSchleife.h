@@ -43,10 +43,20 @@ public:
         liesGenau(puffer + 7, std::size_t(quint8(puffer[4]) * 256 + quint8(puffer[5]) - 1));
     }
 
-    // One read request (function code 3 or 4) of one register.
-    void lies(quint8 fc, quint16 adr) {
-        const char rahmen[12] = {0, 0, 0, 0, 0, 6, 1, char(fc), char(adr >> 8), char(adr & 0xFF),
-                                 0, 1};
+    // One read request (function code 3 or 4) of `anzahl` registers (at most 125).
+    void lies(quint8 fc, quint16 adr, quint16 anzahl = 1) {
+        const char rahmen[12] = {0,
+                                 0,
+                                 0,
+                                 0,
+                                 0,
+                                 6,
+                                 1,
+                                 char(fc),
+                                 char(adr >> 8),
+                                 char(adr & 0xFF),
+                                 char(anzahl >> 8),
+                                 char(anzahl & 0xFF)};
         austausch(QByteArray(rahmen, sizeof rahmen));
     }
 

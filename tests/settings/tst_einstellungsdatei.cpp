@@ -217,6 +217,60 @@ private slots:
         }
     }
 
+    // "Register gebündelt lesen" sits in line 14, which earlier versions write empty and never
+    // read: their files load with it off, and every other line of a file with it on is what
+    // they wrote, so they load it as before.
+    void buendelungInZeile14_data() {
+        QTest::addColumn<QString>("zeile14");
+        QTest::addColumn<QList<TBündelEinstellung>>("erwartet"); // fields, device 1, 2, 3
+        QTest::addColumn<bool>("hinweis");
+        const TBündelEinstellung aus;
+        const QString p = QStringLiteral("Register gebündelt lesen (Lücke in Registern): ");
+        QTest::newRow("file of an earlier version")
+            << QString() << QList<TBündelEinstellung>{aus, aus, aus, aus} << false;
+        QTest::newRow("fields and devices")
+            << p + "an 8; an 4; aus 4; an 0"
+            << QList<TBündelEinstellung>{{true, 8}, {true, 4}, aus, {true, 0}} << false;
+        QTest::newRow("fewer entries than devices")
+            << p + "an 4" << QList<TBündelEinstellung>{{true, 4}, aus, aus, aus} << false;
+        QTest::newRow("unreadable entries keep the default")
+            << p + "an x; vielleicht 3; an 101; an 2"
+            << QList<TBündelEinstellung>{aus, aus, aus, {true, 2}} << true;
+        QTest::newRow("foreign text in line 14")
+            << QStringLiteral("irgendwas") << QList<TBündelEinstellung>{aus, aus, aus, aus}
+            << false;
+    }
+    void buendelungInZeile14() {
+        QFETCH(QString, zeile14);
+        QFETCH(QList<TBündelEinstellung>, erwartet);
+        QFETCH(bool, hinweis);
+        QStringList zeilen = kopfZeilen() + geräteZeilen(15);
+        zeilen[13] = zeile14;
+        QString text;
+        const TEinstellungen e = TEinstellungsDatei::ausBytes(alsWindows1252(zeilen), &text);
+        QCOMPARE(text.contains(QStringLiteral("gebündelt")), hinweis);
+        QCOMPARE(e.bündelung, erwartet.at(0));
+        for (int k = 0; k < 3; ++k)
+            QCOMPARE(e.geräte.bündelung.value(QStringLiteral("Gerät %1").arg(k + 1)),
+                     erwartet.at(k + 1));
+
+        // Written back: the same settings, and beside line 14 the lines an earlier version
+        // writes for the same devices.
+        const QByteArray bytes = TEinstellungsDatei::inBytes(e);
+        QVERIFY(TEinstellungsDatei::ausBytes(bytes) == e);
+        TEinstellungen ohne = e;
+        ohne.bündelung = {};
+        ohne.geräte.bündelung.clear();
+        QStringList neu = QString::fromLatin1(bytes).split(QStringLiteral("\r\n"));
+        const QStringList alt =
+            QString::fromLatin1(TEinstellungsDatei::inBytes(ohne)).split(QStringLiteral("\r\n"));
+        QCOMPARE(neu.size(), alt.size());
+        QCOMPARE(alt.at(13), QString());
+        QCOMPARE(neu.at(13).isEmpty(), zeile14.isEmpty() || zeile14 == u"irgendwas");
+        neu[13].clear();
+        QCOMPARE(neu, alt);
+    }
+
     // A device without a name in the middle of the list is skipped; the devices after it
     // survive the next save.
     void geraetOhneNamen() {

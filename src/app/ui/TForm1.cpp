@@ -422,6 +422,10 @@ void TForm1::erzeugeMesswerteTeile() {
             &TEinstellungenAnbindung::steuerdateiGeaendert);
     connect(FEinstellungen, &TEinstellungenAnbindung::slaveGeaendert, FPollSteuerung.get(),
             &TPollSteuerung::setSlaveText);
+    connect(FEinstellungen, &TEinstellungenAnbindung::buendelungGeaendert, FPollSteuerung.get(),
+            [this](bool an, int maxLücke) {
+                FPollSteuerung->setBündelung({an, maxLücke});
+            });
     FVerbindungsSchritte->setVerbindungsDaten(&FEinstellungen->verbindungsDaten());
 }
 

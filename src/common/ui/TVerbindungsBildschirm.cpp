@@ -116,6 +116,15 @@ TVerbindungsBildschirm::TVerbindungsBildschirm(QWidget* parent)
     pnlGerätLöschen =
         neuerKnopf(this, QStringLiteral("pnlGerätLöschen"), QStringLiteral("lblGerätLöschen"),
                    QStringLiteral("- Gerät Löschen"), QRect(400, 330, 200, 32), hellgrau, 10);
+    ChBoxGebündelt = new QCheckBox(QStringLiteral("Register gebündelt lesen"), this);
+    ChBoxGebündelt->setObjectName(QStringLiteral("ChBoxGebündelt"));
+    ChBoxGebündelt->setGeometry(616, 330, 270, 32);
+    setzeSchrift(ChBoxGebündelt, 10);
+    ChBoxGebündelt->setToolTip(
+        QStringLiteral("Register, die dicht beieinander liegen, mit einer Anfrage lesen.\n"
+                       "Hilft bei langsamen Verbindungen (Gateway, VPN, SPS) und großen "
+                       "Steuerdateien.\nLehnt das Gerät eine solche Anfrage ab, werden diese "
+                       "Register wieder einzeln gelesen."));
     pnlVerbindenMitGerät = neuerKnopf(
         this, QStringLiteral("pnlVerbindenMitGerät"), QStringLiteral("LblVerbindenMitGerät"),
         QStringLiteral("Verbinden mit Gerät"), QRect(900, 276, 280, 54), knopf, 12);
@@ -213,6 +222,7 @@ TVerbindungsBildschirm::TVerbindungsBildschirm(QWidget* parent)
                                       edtPort,
                                       pnlGerätHinzufügen,
                                       pnlGerätLöschen,
+                                      ChBoxGebündelt,
                                       pnlVerbindenMitGerät,
                                       pnlGeräteWerteAbrufen,
                                       ChBoxAutomatischLaden};

@@ -57,6 +57,7 @@ public:
     // Step 4: automatic start.
     QLabel* lblAutomatischLaden;
     QCheckBox* ChBoxAutomatischLaden;
+    QCheckBox* ChBoxGebündelt; // "Register gebündelt lesen" of the chosen device
 
     QLabel* lblStatusMeldungen;
     QFrame* pnlRahmenErklärung;

@@ -99,6 +99,7 @@ void TModbusTCPClient::Connect(const QString& AHost, quint16 APort) {
     m_host = AHost;
     m_port = APort;
     verbindeUnterSperre(AHost, APort);
+    ++m_verbindungsNr;
 }
 
 TAusgang TModbusTCPClient::Close() {
@@ -119,6 +120,7 @@ void TModbusTCPClient::VerbindeErneut() {
     if (m_host.isEmpty())
         throw TFehler(QStringLiteral("Not connected"));
     verbindeUnterSperre(m_host, m_port);
+    ++m_verbindungsNr;
 }
 
 bool TModbusTCPClient::IsConnected() const {
@@ -240,15 +242,16 @@ TRegisterListe TModbusTCPClient::AntwortAuswerten(quint8 fc, const QByteArray& p
         if (pdu.size() >= 2 && byteAt(pdu, 0) == fc)
             return registerAus(pdu, fc);
         if (istAusnahme(pdu))
-            throw TFehler(QStringLiteral("Modbus exception: %1").arg(byteAt(pdu, 1)));
+            throw TModbusAusnahme(QStringLiteral("Modbus exception: %1").arg(byteAt(pdu, 1)));
         throw TFehler(QStringLiteral("Unexpected response to ReadInputRegisters: ") +
                       kurzerDump(pdu));
     case Funktion::LeseHalte:
         if (pdu.size() >= 2 && byteAt(pdu, 0) == fc)
             return registerAus(pdu, fc);
         if (istAusnahme(pdu))
-            throw TFehler(QStringLiteral("Modbus exception: %1. Roh PDU: %2 (ReadHoldingRegisters)")
-                              .arg(QString::number(byteAt(pdu, 1)), kurzerDump(pdu)));
+            throw TModbusAusnahme(
+                QStringLiteral("Modbus exception: %1. Roh PDU: %2 (ReadHoldingRegisters)")
+                    .arg(QString::number(byteAt(pdu, 1)), kurzerDump(pdu)));
         return {}; // too short or another function code: no registers, no failure
     case Funktion::SchreibeEins:
         if (pdu.size() >= 5 && byteAt(pdu, 0) == fc)

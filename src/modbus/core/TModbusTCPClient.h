@@ -8,11 +8,19 @@
 #include <mutex>
 
 #include "common/core/TAusgang.h"
+#include "common/core/TFehler.h"
 
 class TTcpVerbindung;
 
 // Registers as they travel: unsigned 16-bit, high byte first on the wire.
 using TRegisterListe = QList<quint16>;
+
+// The device answered with a Modbus exception: it understood the request and refused it.
+// The link itself is fine.
+class TModbusAusnahme : public TFehler {
+public:
+    using TFehler::TFehler;
+};
 
 // The program's own Modbus TCP master (function codes 3, 4, 6, 16).
 // Thread-safe: each request-response exchange (and Close) holds one lock, so the poll
@@ -38,6 +46,9 @@ public:
     // After the link was lost: one attempt to the host and port of the last Connect (none
     // after a Close). Raises "Verbindungsfehler zu ..." like Connect.
     void VerbindeErneut();
+    // Counts the links opened by Connect and VerbindeErneut: what a device refused on one
+    // link may work on the next (the device may have been replaced or updated meanwhile).
+    quint64 verbindungsNr() const { return m_verbindungsNr.load(); }
     // The answer's PDU to a request with function code fc (3, 4, 6 or 16): the registers
     // of a read, nothing for a write; raises the operator's texts. Pure, for the fuzz target.
     static TRegisterListe AntwortAuswerten(quint8 fc, const QByteArray& pdu);
@@ -69,6 +80,7 @@ private:
     std::atomic<quint16> FTransactionID{0}; // last id handed out
     QString m_host;                         // where the connection goes, for the re-open
     quint16 m_port = 0;
+    std::atomic<quint64> m_verbindungsNr{0};
     // Set after a read time-out or a broken frame: a late answer may still come, so the
     // connection is re-opened before the next request instead of being read again.
     bool m_veraltet = false;

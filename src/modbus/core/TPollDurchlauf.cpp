@@ -2,6 +2,7 @@
 
 #include "common/core/TFehler.h"
 #include "modbus/core/TModbusTCPClient.h"
+#include "modbus/core/TRegisterBuendel.h"
 #include "modbus/core/TTcpVerbindung.h"
 #include "modbus/core/Wertdekodierung.h"
 
@@ -50,9 +51,41 @@ void TPollDurchlauf::oeffneVerloreneVerbindung() {
     }
 }
 
+template <typename Lesen> TPollDurchlauf::TAntwort TPollDurchlauf::frage(Lesen lesen) {
+    TAntwort a;
+    try {
+        a.regs = lesen();
+        m_timeoutsInFolge = 0;
+    } catch (const TSocketFehler& f) {
+        a.fehler = f.text();
+        const bool timeout = f.art() == QLatin1String("SocketTimeoutError");
+        m_timeoutsInFolge = timeout ? m_timeoutsInFolge + 1 : 0;
+        if (m_timeoutsInFolge >= kTimeoutsBisAufgabe || !m_client.IsConnected())
+            m_aufgegeben = f.text();
+    } catch (const TFehler& f) {
+        a.fehler = f.text();
+        a.ausnahme = dynamic_cast<const TModbusAusnahme*>(&f) != nullptr;
+        m_timeoutsInFolge = 0;
+        // The link is gone and the client's one re-open has failed.
+        if (!m_client.IsConnected())
+            m_aufgegeben = f.text();
+    }
+    return a;
+}
+
+int TPollDurchlauf::bündelVon(int tabelle, int index) const {
+    if (!m_kontext.bündel || !m_kontext.bündelZustand)
+        return -1;
+    const QList<int>& zuordnung = tabelle == 1 ? m_kontext.bündel->lese : m_kontext.bündel->schreib;
+    const int b = index < zuordnung.size() ? zuordnung.at(index) : -1;
+    if (b < 0 || m_kontext.bündelZustand->geteilt(b, m_client.verbindungsNr()))
+        return -1;
+    return b;
+}
+
 template <typename Lesen, typename Text>
-TZeilenErgebnis TPollDurchlauf::frageZeile(int tabelle, const TAbfrageZeile& z, quint8 unit,
-                                           Lesen lesen, Text text) {
+TZeilenErgebnis TPollDurchlauf::frageZeile(int tabelle, int index, const TAbfrageZeile& z,
+                                           int anzReg, quint8 unit, Lesen lesen, Text text) {
     TZeilenErgebnis e{tabelle, z.zeilenNr, z.modulNr, std::nullopt,
                       QString::fromLatin1(kKeineFehler)};
     if (z.adr < 0)
@@ -63,24 +96,35 @@ TZeilenErgebnis TPollDurchlauf::frageZeile(int tabelle, const TAbfrageZeile& z, 
         e.status = QStringLiteral("Lesefehler: ") + *m_aufgegeben;
         return e;
     }
-    try {
-        const TRegisterListe regs = lesen(unit, quint16(z.adr));
-        m_timeoutsInFolge = 0;
-        if (!regs.isEmpty())
-            e.wertText = text(regs);
-    } catch (const TSocketFehler& f) {
-        e.status = QStringLiteral("Lesefehler: ") + f.text();
-        const bool timeout = f.art() == QLatin1String("SocketTimeoutError");
-        m_timeoutsInFolge = timeout ? m_timeoutsInFolge + 1 : 0;
-        if (m_timeoutsInFolge >= kTimeoutsBisAufgabe || !m_client.IsConnected())
-            m_aufgegeben = f.text();
-    } catch (const TFehler& f) {
-        e.status = QStringLiteral("Lesefehler: ") + f.text();
-        m_timeoutsInFolge = 0;
-        // The link is gone and the client's one re-open has failed.
-        if (!m_client.IsConnected())
-            m_aufgegeben = f.text();
+    TRegisterListe regs;
+    const int b = bündelVon(tabelle, index);
+    if (b >= 0) {
+        const TRegisterBündel& bündel = m_kontext.bündel->bündel.at(b);
+        auto it = m_bündelAntworten.find(b);
+        if (it == m_bündelAntworten.end())
+            it = m_bündelAntworten.insert(
+                b, frage([&] { return lesen(unit, bündel.start, bündel.anzahl); }));
+        if (it->ausnahme) {
+            // The device will not read across this range: from now on its rows ask alone.
+            m_kontext.bündelZustand->teile(b, m_client.verbindungsNr());
+            return frageZeile(tabelle, index, z, anzReg, unit, lesen, text);
+        }
+        if (it->fehler) {
+            e.status = QStringLiteral("Lesefehler: ") + *it->fehler;
+            return e;
+        }
+        // The row's own registers; a device that sent fewer than asked gives what is there.
+        regs = it->regs.mid(z.adr - bündel.start, anzReg);
+    } else {
+        TAntwort a = frage([&] { return lesen(unit, quint16(z.adr), quint16(anzReg)); });
+        if (a.fehler) {
+            e.status = QStringLiteral("Lesefehler: ") + *a.fehler;
+            return e;
+        }
+        regs = std::move(a.regs);
     }
+    if (!regs.isEmpty())
+        e.wertText = text(regs);
     return e;
 }
 
@@ -92,7 +136,8 @@ std::optional<quint8> TPollDurchlauf::unitId() {
 }
 
 TPollDurchlauf::Ende TPollDurchlauf::leseTabelle(const Senke& senke) {
-    for (const TAbfrageZeile& z : m_plan.lese) {
+    for (int i = 0; i < m_plan.lese.size(); ++i) {
+        const TAbfrageZeile& z = m_plan.lese.at(i);
         if (gestoppt())
             return Ende::Gestoppt;
         if (z.art == TAbfrageZeile::Art::Wert) {
@@ -100,9 +145,9 @@ TPollDurchlauf::Ende TPollDurchlauf::leseTabelle(const Senke& senke) {
             if (!unit)
                 return Ende::Abgebrochen;
             const TZeilenErgebnis e = frageZeile(
-                1, z, *unit,
-                [&](quint8 u, quint16 adr) {
-                    return m_client.ReadInputRegisters(u, adr, quint16(z.anzReg));
+                1, i, z, z.anzReg, *unit,
+                [this](quint8 u, quint16 adr, quint16 anzahl) {
+                    return m_client.ReadInputRegisters(u, adr, anzahl);
                 },
                 [&](const TRegisterListe& regs) {
                     return LeseZeilenText(regs, z.anzReg, z.typ, z.skal);
@@ -127,7 +172,8 @@ TPollDurchlauf::Ende TPollDurchlauf::leseTabelle(const Senke& senke) {
 }
 
 TPollDurchlauf::Ende TPollDurchlauf::schreibTabelle(const Senke& senke) {
-    for (const TAbfrageZeile& z : m_plan.schreib) {
+    for (int i = 0; i < m_plan.schreib.size(); ++i) {
+        const TAbfrageZeile& z = m_plan.schreib.at(i);
         if (gestoppt())
             return Ende::Gestoppt;
         if (z.art != TAbfrageZeile::Art::Wert)
@@ -136,8 +182,10 @@ TPollDurchlauf::Ende TPollDurchlauf::schreibTabelle(const Senke& senke) {
         if (!unit)
             return Ende::Abgebrochen;
         const TZeilenErgebnis e = frageZeile(
-            2, z, *unit,
-            [&](quint8 u, quint16 adr) { return m_client.ReadHoldingRegisters(u, adr, 1); },
+            2, i, z, 1, *unit,
+            [this](quint8 u, quint16 adr, quint16 anzahl) {
+                return m_client.ReadHoldingRegisters(u, adr, anzahl);
+            },
             [&](const TRegisterListe& regs) { return SchreibZeilenText(regs.first(), z.skal); });
         if (gestoppt())
             return Ende::Gestoppt;

@@ -2,6 +2,7 @@
 
 #include "modbus/core/TAbfragePlan.h"
 #include "modbus/core/TPollDurchlauf.h"
+#include "modbus/core/TRegisterBuendel.h"
 
 #include <QFuture>
 #include <QHash>
@@ -37,6 +38,15 @@ public:
     // While the operator has connected, a pass re-opens a lost link itself (once per pass).
     void setWiederVerbinden(bool an) { m_wiederVerbinden.store(an); }
 
+    // Grouped reading on or off; takes effect from the next pass (a running one keeps its way).
+    void setBündelung(const TBündelEinstellung& einstellung);
+    const TBündelEinstellung& bündelung() const { return m_bündelung; }
+
+    // Wall time of the last pass that ended, in milliseconds.
+    qint64 letzteDauerMs() const { return m_letzteDauerMs; }
+    // The status line's text after a pass that took longer than the poll interval.
+    static QString hinweisZuLang(qint64 dauerMs, int intervallMs, bool gebündelt);
+
     // First pass, synchronous. Emits `ergebnisse` once and `durchlaufBeendet`.
     TPollDurchlauf::Ende ersterDurchlauf();
     // Starts a background pass; false when one is still running (the tick is skipped).
@@ -55,12 +65,18 @@ signals:
 
 private:
     void uebernehmeAngezeigt(const QHash<QString, QString>& angezeigt);
+    // Bundles for the current plan and setting; refusals of the device are forgotten.
+    void bildeBündel();
 
     TModbusTCPClient& m_client;
     std::atomic<bool>& m_FAppClosing;
     std::atomic<int> m_unitId{1};
     std::atomic<bool> m_wiederVerbinden{false};
     std::shared_ptr<const TAbfragePlan> m_plan;
+    TBündelEinstellung m_bündelung;
+    std::shared_ptr<const TBündelPlan> m_bündelPlan; // null: one request per row
+    std::shared_ptr<TBündelZustand> m_bündelZustand;
+    qint64 m_letzteDauerMs = 0;
     QHash<QString, QString> m_angezeigt; // texts the read rows show, by Kennung
     // Counts loads; results of a pass over an earlier plan are dropped, never shown in the
     // rows of a new one.

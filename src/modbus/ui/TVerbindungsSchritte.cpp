@@ -62,6 +62,8 @@ void TVerbindungsSchritte::ConnectClick() {
         m_bildschirm.AnzeigeVerbindung();
         m_zustand.Verbunden = true;
         m_pollSteuerung.setWiederVerbinden(true);
+        m_zuLangGemeldet = false;
+        m_zuLangText.clear();
     } catch (const TFehler& f) {
         m_bildschirm.AnzeigeKeineVerbindung();
         m_meldungen.zeigeMeldung(QStringLiteral("Verbindungsfehler: ") + f.text());
@@ -129,7 +131,8 @@ void TVerbindungsSchritte::ModbusWerteEinlesenASync() {
         m_meldungen.zeigeMeldung(QString::fromUtf8(kNichtGeladen));
         return;
     }
-    emit statusLeiste(QStringLiteral("Modbus-Werte werden eingelesen..."));
+    if (m_zuLangText.isEmpty())
+        emit statusLeiste(QStringLiteral("Modbus-Werte werden eingelesen..."));
     if (m_zustand.modBusWarteMeldung) {
         if (m_zustand.FAppClosing.load())
             return;
@@ -168,7 +171,22 @@ void TVerbindungsSchritte::durchlaufBeendet(TPollDurchlauf::Ende ende, const QSt
     if (ende == TPollDurchlauf::Ende::Vollstaendig) {
         emit tabellenGelesen();
         OberflächeAktualisieren();
+        meldeDauer();
     }
+}
+
+void TVerbindungsSchritte::meldeDauer() {
+    const int intervall = m_TimerPoll.interval();
+    const qint64 dauer = m_pollSteuerung.letzteDauerMs();
+    if (dauer <= intervall) {
+        m_zuLangText.clear();
+        return;
+    }
+    if (m_zuLangGemeldet)
+        return;
+    m_zuLangGemeldet = true;
+    m_zuLangText = TPollSteuerung::hinweisZuLang(dauer, intervall, m_pollSteuerung.bündelung().an);
+    emit statusLeiste(m_zuLangText);
 }
 
 void TVerbindungsSchritte::OberflächeAktualisieren() {

@@ -56,6 +56,8 @@ signals:
 private:
     void durchlaufBeendet(TPollDurchlauf::Ende ende, const QString& abbruchText,
                           bool imHintergrund);
+    // Tells the operator once when a pass takes longer than the poll interval.
+    void meldeDauer();
 
     TVerbindungsBildschirm& m_bildschirm;
     TAppZustand& m_zustand;
@@ -67,4 +69,8 @@ private:
     QTimer* m_TimerAufzeichnung = nullptr;
     QTimer* m_timerSekundenUhr = nullptr;
     const TVerbindungsDaten* m_daten = nullptr;
+    // A pass took longer than the poll interval: said once per connection and kept in the
+    // status line until a pass fits the interval again.
+    bool m_zuLangGemeldet = false;
+    QString m_zuLangText;
 };

@@ -26,6 +26,8 @@ const QString kLinienFett = QStringLiteral(" (Pixel für hervorgehobene Funktion
 const QString kUhrzeit = QStringLiteral(":00 Uhrzeit für regelmäßige Datenspeicherung");
 const QString kInterval = QStringLiteral(" Stunden Speicherinterval für Aufzeichnungdaten");
 
+const QString kBündelung = QStringLiteral("Register gebündelt lesen (Lücke in Registern): ");
+
 constexpr int kKopfZeilen = 15;
 constexpr int kZeilenJeGerät = 5;
 // Everything the file can hold; lines beyond are never looked at.
@@ -110,6 +112,42 @@ QString einzeilig(QString s) {
     return s;
 }
 
+QString bündelText(const TBündelEinstellung& b) {
+    return (b.an ? QStringLiteral("an ") : QStringLiteral("aus ")) + QString::number(b.maxLücke);
+}
+
+// Line 14: the entries for the connection fields and the device records; an entry that is
+// missing keeps the default, an unreadable one too (and *fehler is set).
+QList<TBündelEinstellung> bündelungen(const QString& zeile, bool* fehler) {
+    QList<TBündelEinstellung> liste;
+    *fehler = false;
+    if (!zeile.startsWith(kBündelung.trimmed()))
+        return liste;
+    const QStringList einträge = zeile.mid(kBündelung.trimmed().size()).split(QLatin1Char(';'));
+    for (const QString& eintrag : einträge) {
+        const QStringList teile = eintrag.simplified().split(QLatin1Char(' '));
+        TBündelEinstellung b;
+        if (eintrag.trimmed().isEmpty()) {
+            liste.append(b);
+            continue;
+        }
+        bool ok = teile.size() == 2;
+        if (ok) {
+            b.an = teile[0] == QLatin1String("an");
+            bool zahl = false;
+            b.maxLücke = teile[1].toInt(&zahl);
+            ok = (b.an || teile[0] == QLatin1String("aus")) && zahl && b.maxLücke >= 0 &&
+                 b.maxLücke <= TBündelEinstellung::kMaxLücke;
+        }
+        if (!ok) {
+            *fehler = true;
+            b = {};
+        }
+        liste.append(b);
+    }
+    return liste;
+}
+
 } // namespace
 
 TEinstellungen TEinstellungsDatei::ausBytes(const QByteArray& bytes, QString* hinweis) {
@@ -179,6 +217,18 @@ TEinstellungen TEinstellungsDatei::ausBytes(const QByteArray& bytes, QString* hi
         }
     }
 
+    bool bündelungFehler = false;
+    const QList<TBündelEinstellung> bündelung =
+        bündelungen(hat(14) ? zeile(14) : QString(), &bündelungFehler);
+    if (bündelungFehler) {
+        hinweisAnfügen(hinweis, QStringLiteral("Die Angabe \"Register gebündelt lesen\" in der "
+                                               "Einstellungsdatei ist ungültig. Wo sie nicht "
+                                               "lesbar ist, wird Register für Register gelesen."));
+    }
+    if (!bündelung.isEmpty()) {
+        e.bündelung = bündelung.first();
+    }
+
     // Only complete records count; a cut-off last record is left out. A record without a
     // name is no device: it is skipped, and the devices after it are kept.
     const qsizetype sätze =
@@ -192,6 +242,9 @@ TEinstellungen TEinstellungsDatei::ausBytes(const QByteArray& bytes, QString* hi
             continue;
         }
         e.geräte.Ger[static_cast<std::size_t>(e.geräte.VorhandeneGeräte++)] = g;
+        if (const TBündelEinstellung b = bündelung.value(k + 1); b != TBündelEinstellung{}) {
+            e.geräte.bündelung.insert(g.name, b);
+        }
     }
     if (ohneNamen) {
         hinweisAnfügen(hinweis, QStringLiteral("Ein Gerät ohne Namen in der Einstellungsdatei "
@@ -226,11 +279,19 @@ QByteArray TEinstellungsDatei::inBytes(const TEinstellungen& e) {
       << e.automDatenSpeicherInterval + kInterval << kZeile13 << QString() << kZeile15;
     // An unnamed entry (a device added but never named) is left out; the devices after it
     // are still written.
+    QStringList bündelung{bündelText(e.bündelung)};
     for (const TGeräte& g : e.geräte.Ger) {
         if (g.name.isEmpty()) {
             continue;
         }
         z << g.excelDateiname << g.slaveNr << g.name << g.IP << g.Port;
+        bündelung << bündelText(e.geräte.bündelung.value(g.name));
+    }
+    // Left empty while every entry is the default, so such a file stays as before.
+    const QString aus = bündelText(TBündelEinstellung{});
+    if (std::any_of(bündelung.cbegin(), bündelung.cend(),
+                    [&aus](const QString& b) { return b != aus; })) {
+        z[13] = kBündelung + bündelung.join(QStringLiteral("; "));
     }
 
     QByteArray bytes;

@@ -15,6 +15,7 @@ struct TEinstellungen {
     QString IP;
     QString Port;
     bool AutomatischLadenUndVerbinden = false;
+    TBündelEinstellung bündelung; // of the connection the fields above describe
 
     // Chosen entries of the two line-width boxes of the diagram; empty: none chosen
     QString linienNormal;
@@ -32,6 +33,13 @@ struct TEinstellungen {
 
 // Reads and writes the settings file. The file is line-oriented: 15 fixed lines, then five
 // lines per device, Windows-1252 without byte-order mark, lines ending CR LF.
+//
+// "Register gebündelt lesen" lives in line 14, a line earlier versions write empty and never
+// read, so their files load here with grouped reading off and they load these files
+// unchanged (they drop the setting when they save). The line holds one entry for the
+// connection fields and then one per device record in file order, each "an" or "aus" and
+// the largest gap in registers: "Register gebündelt lesen (Lücke in Registern): an 4; aus 4".
+// While every entry is "aus 4" the line stays empty.
 class TEinstellungsDatei {
 public:
     static QString dateiname() { return QStringLiteral("Velmor Einstellungen.txt"); }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "modbus/core/TBuendelEinstellung.h"
+
+#include <QHash>
 #include <QString>
 
 #include <array>
@@ -26,6 +29,8 @@ struct TGeräteTabelle {
 
     std::array<TGeräte, MaxGeräte> Ger;
     int VorhandeneGeräte = 0;
+    // "Register gebündelt lesen" of the devices that do not read row by row, by device name.
+    QHash<QString, TBündelEinstellung> bündelung;
 
     bool operator==(const TGeräteTabelle&) const = default;
 };

@@ -37,6 +37,24 @@ TEinstellungenAnbindung::TEinstellungenAnbindung(const QString& programmOrdner,
             [this](const QString& text) { m_verbindung.IP = text; });
     connect(m_bildschirm.edtPort, &QLineEdit::textChanged, this,
             [this](const QString& text) { m_verbindung.Port = text; });
+    // Grouped reading takes effect with the next poll pass and belongs to the chosen device.
+    connect(m_bildschirm.ChBoxGebündelt, &QCheckBox::clicked, this, [this](bool an) {
+        TBündelEinstellung b = m_einstellungen.bündelung;
+        b.an = an;
+        if (const int k = gewählterEintrag(); k >= 0)
+            m_einstellungen.geräte.bündelung.insert(m_einstellungen.geräte.Ger[size_t(k)].name, b);
+        setBündelung(b);
+        EinstellungenSpeichern();
+    });
+}
+
+void TEinstellungenAnbindung::setBündelung(const TBündelEinstellung& bündelung) {
+    m_einstellungen.bündelung = bündelung;
+    {
+        const QSignalBlocker sperre(m_bildschirm.ChBoxGebündelt);
+        m_bildschirm.ChBoxGebündelt->setChecked(bündelung.an);
+    }
+    emit buendelungGeaendert(bündelung.an, bündelung.maxLücke);
 }
 
 bool TEinstellungenAnbindung::eventFilter(QObject* o, QEvent* e) {
@@ -88,6 +106,7 @@ void TEinstellungenAnbindung::EinstellungenLesen() {
             box->setCurrentIndex(box->findText(text));
     comboxGeräteNamenFüllen();
     m_verbindung = {e.IP, e.Port, e.slaveNr};
+    setBündelung(e.bündelung);
     emit slaveGeaendert(m_verbindung.slaveNr);
     if (!hinweis.isEmpty())
         m_meldungen.zeigeMeldung(hinweis);

@@ -26,6 +26,9 @@ public:
     TEinstellungen& einstellungen() { return m_einstellungen; }
     // The connection data as the fields hold them once accepted.
     const TVerbindungsDaten& verbindungsDaten() const { return m_verbindung; }
+    // "Register gebündelt lesen" of the connection (another device was chosen, or the
+    // settings were read): shown in the check box and handed to the poll pass.
+    void setBündelung(const TBündelEinstellung& bündelung);
 
     void EinstellungenLesen();
     // False when the file could not be written (the operator has been told why).
@@ -44,6 +47,8 @@ signals:
     void geraeteNachfrage();
     // An accepted slave ID (on leaving the field, and after reading the settings).
     void slaveGeaendert(const QString& text);
+    // "Register gebündelt lesen" of the connection (moc reads no umlauts: plain values).
+    void buendelungGeaendert(bool an, int maxLuecke);
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;

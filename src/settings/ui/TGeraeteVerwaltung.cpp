@@ -154,6 +154,7 @@ void TGeraeteVerwaltung::comBoxGeräteNameSelect(int index) {
     FBildschirm.edtSlaveNr->setText(g.slaveNr);
     FBildschirm.edtIP->setText(g.IP);
     FBildschirm.edtPort->setText(g.Port);
+    FEinstellungen.setBündelung(tabelle.bündelung.value(g.name));
     FEinstellungen.EinstellungenSpeichern();
     emit geraetGewechselt(aktGerät(g.slaveNr, FBildschirm.comBoxGeräteName->currentText()));
 }

@@ -152,6 +152,45 @@ private slots:
         QCOMPARE(d.Port, QStringLiteral("1502"));
     }
 
+    // "Register gebündelt lesen" belongs to the chosen device: a click switches it on for
+    // that device and the poll pass, the file keeps it, choosing another device shows that
+    // device's own setting.
+    void groupedReadingBoxBelongsToTheDevice() {
+        QTemporaryDir ordner;
+        const QString pfad = ordner.filePath(TEinstellungsDatei::dateiname());
+        TEinstellungsDatei::schreiben(pfad, zweiGeräte());
+        TTestMeldungen meldungen;
+        TForm1 form(ordner.path(), &meldungen);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        TVerbindungsBildschirm* v = form.verbindung();
+        form.zeigeVerbindungsBildschirm();
+        QCheckBox* box = v->ChBoxGebündelt;
+        QVERIFY(box->isVisible());
+        QVERIFY(!box->isChecked());
+        QVERIFY(!form.pollSteuerung()->bündelung().an);
+
+        const QPoint mitte = box->mapTo(&form, box->rect().center());
+        QWidget* ziel = form.childAt(mitte);
+        QVERIFY(ziel == box);
+        QTest::mouseClick(ziel, Qt::LeftButton, {}, ziel->mapFrom(&form, mitte));
+        QVERIFY(box->isChecked());
+        QVERIFY(form.pollSteuerung()->bündelung().an);
+        QVERIFY2(lies(pfad).contains("\r\nRegister geb\xFCndelt lesen (L\xFC"
+                                     "cke in Registern): an 4; aus 4; an 4\r\n"),
+                 lies(pfad).constData());
+
+        v->comBoxGeräteName->setFocus();
+        QTest::keyClick(v->comBoxGeräteName, Qt::Key_Up); // "Dach"
+        QCOMPARE(v->comBoxGeräteName->currentText(), QStringLiteral("Dach"));
+        QVERIFY(!box->isChecked());
+        QVERIFY(!form.pollSteuerung()->bündelung().an);
+        QTest::keyClick(v->comBoxGeräteName, Qt::Key_Down); // "Keller" again
+        QVERIFY(box->isChecked());
+        QVERIFY(form.pollSteuerung()->bündelung().an);
+        QVERIFY(meldungen.meldungen.isEmpty());
+    }
+
     void damagedFilesStartAWorkingWindow_data() {
         QTest::addColumn<QByteArray>("inhalt");
         QTest::newRow("empty") << QByteArray();
