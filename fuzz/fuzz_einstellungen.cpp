@@ -37,6 +37,18 @@ void velmorFuzzEinstieg(const QByteArray& daten) {
         e.automDatenSpeicherung != wieder.automDatenSpeicherung ||
         e.automDatenSpeicherInterval != wieder.automDatenSpeicherInterval ||
         (e.automDatenSpeicherung &&
-         e.automDatenSpeicherUhrzeit != wieder.automDatenSpeicherUhrzeit))
+         e.automDatenSpeicherUhrzeit != wieder.automDatenSpeicherUhrzeit) ||
+        e.bündelung != wieder.bündelung)
         velmorFuzzBefund("eine Einstellung übersteht das Speichern nicht");
+    // "Register gebündelt lesen" goes by device name; names the code page merges are left out.
+    QHash<QString, int> namen;
+    for (int i = 0; i < e.geräte.VorhandeneGeräte; ++i)
+        ++namen[gespeichert(e.geräte.Ger[std::size_t(i)].name)];
+    for (int i = 0; i < e.geräte.VorhandeneGeräte; ++i) {
+        const QString& name = e.geräte.Ger[std::size_t(i)].name;
+        if (namen.value(gespeichert(name)) == 1 &&
+            e.geräte.bündelung.value(name) != wieder.geräte.bündelung.value(gespeichert(name)))
+            velmorFuzzBefund("\"Register gebündelt lesen\" eines Geräts übersteht das Speichern "
+                             "nicht");
+    }
 }

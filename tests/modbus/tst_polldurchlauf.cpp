@@ -194,10 +194,17 @@ private slots:
     }
 
     // A device that accepts and never answers costs a pass two time-outs, not one per row;
-    // every row says why.
+    // every row says why. Read grouped, a bundle's time-out counts as one as well.
+    void silentDeviceCostsTwoTimeOuts_data() {
+        QTest::addColumn<bool>("gebündelt");
+        QTest::newRow("row by row") << false;
+        QTest::newRow("grouped") << true;
+    }
     void silentDeviceCostsTwoTimeOuts() {
+        QFETCH(bool, gebündelt);
         TSkriptPeer stumm;
         TPollAufbau a(stumm.port(), plan, false);
+        a.steuerung.setBündelung({gebündelt, TBündelEinstellung::kStandardLücke});
         a.client.setzeZeitlimits(500, 150);
         QSignalSpy spy(&a.steuerung, &TPollSteuerung::ergebnisse);
         QCOMPARE(a.steuerung.ersterDurchlauf(), TPollDurchlauf::Ende::Vollstaendig);
