@@ -293,6 +293,8 @@ void TestTForm1::tabFolgeDesVerbindungsBildschirms() {
     taste(Qt::Key_Tab);
     taste(Qt::Key_Tab);
     taste(Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), v->ChBoxGebündelt);
+    taste(Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), v->pnlVerbindenMitGerät);
     taste(Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), v->pnlGeräteWerteAbrufen);

@@ -19,8 +19,8 @@
 
 namespace {
 const QString kBeispiel = QStringLiteral(VELMOR_SOURCE_DIR "/examples/waermepumpe.xlsx");
-// 94 requests per pass one by one, 12 grouped: about 1.4 s against 0.2 s.
-constexpr int kVerzögerungMs = 15;
+// 47 requests per pass one by one, 6 grouped: about 1.4 s against 0.2 s.
+constexpr int kVerzögerungMs = 30;
 constexpr int kIntervallMs = 700;
 } // namespace
 
