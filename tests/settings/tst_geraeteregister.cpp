@@ -149,6 +149,22 @@ private slots:
         QCOMPARE(t.Ger[2], TGeräte{});
     }
 
+    // "Register gebündelt lesen" goes by name: it follows a rename and goes with the device.
+    void groupedReadingFollowsTheName() {
+        TGeräteTabelle t = dreiGeräte();
+        t.bündelung.insert(QStringLiteral("Garage"), {true, 4});
+        t.bündelung.insert(QStringLiteral("Keller"), {true, 8});
+        TGeraeteRegister r(t);
+        TGeraeteRegister::TAnzeige a;
+        QCOMPARE(r.nameÜbernehmen(QStringLiteral("Halle"), 2, a), QString());
+        QCOMPARE(t.Ger[2].name, QStringLiteral("Halle"));
+        QCOMPARE(t.bündelung.value(QStringLiteral("Halle")), (TBündelEinstellung{true, 4}));
+        QVERIFY(!t.bündelung.contains(QStringLiteral("Garage")));
+        r.löschen(1);
+        QVERIFY(!t.bündelung.contains(QStringLiteral("Keller")));
+        QCOMPARE(t.bündelung.size(), 1);
+    }
+
     void deletingTheLastShowsTheNewLast() {
         TGeräteTabelle t = dreiGeräte();
         TGeraeteRegister r(t);

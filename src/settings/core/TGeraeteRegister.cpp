@@ -72,6 +72,9 @@ QString TGeraeteRegister::nameÜbernehmen(const QString& text, int gewählt, TAn
         FListe.append(QString()); // a name typed into an empty box starts the first device
     const int k = int(FListe.size()) - 1;
     FListe[k] = t;
+    // "Register gebündelt lesen" goes by name: a renamed device keeps its setting.
+    if (const auto b = FTabelle.bündelung.take(FTabelle.Ger[size_t(k)].name); b.an)
+        FTabelle.bündelung.insert(t, b);
     FTabelle.Ger[size_t(k)].name = t;
     FTabelle.VorhandeneGeräte = std::max(FTabelle.VorhandeneGeräte, k + 1);
     anzeige.index = k;
@@ -83,6 +86,8 @@ QString TGeraeteRegister::nameÜbernehmen(const QString& text, int gewählt, TAn
 TGeraeteRegister::TAnzeige TGeraeteRegister::löschen(int k) {
     if (k < 0 || k >= FListe.size())
         return TAnzeige{};
+    // A device named like this one later starts with its own setting, not this one's.
+    FTabelle.bündelung.remove(FTabelle.Ger[size_t(k)].name);
     FListe.removeAt(k);
     TAnzeige a;
     if (!FListe.isEmpty()) {
