@@ -78,14 +78,15 @@ qint64 groesse(const QString& pfad) {
     return QFileInfo(pfad).size() + QFileInfo(pfad + QStringLiteral("-wal")).size();
 }
 
-// Series built from journal curves, as the restore and the past day do on the UI thread.
-void inReihen(TDiagrammManager& m, const TJournalVerlauf& v) {
+// Series built from journal curves, as the restore and the past day do on the UI thread
+// (the points were made on the worker).
+void inReihen(TDiagrammManager& m, const TJournalVerlauf& v, const Velmor::TVerlaufPunkte& p) {
     m.ClearMessreihen();
-    for (const TJournalKurve& k : v) {
-        const int i = m.AddMessreihe(k.reihe.kennung, k.reihe.bez, k.reihe.einh, k.reihe.bem,
-                                     k.reihe.farbe, k.reihe.dual, k.reihe.min, k.reihe.max, 0);
-        const Velmor::TKurvenPunkte p = Velmor::kurvenPunkte(k);
-        m.reihe(i)->VoranStellen(p.punkte, p.abschnitte);
+    for (qsizetype n = 0; n < v.size(); ++n) {
+        const TJournalReihe& r = v[n].reihe;
+        const int i =
+            m.AddMessreihe(r.kennung, r.bez, r.einh, r.bem, r.farbe, r.dual, r.min, r.max, 0);
+        m.reihe(i)->VoranStellen(p[std::size_t(n)].punkte, p[std::size_t(n)].abschnitte);
     }
 }
 } // namespace
@@ -159,13 +160,19 @@ int main(int argc, char** argv) {
     std::size_t punkte24 = 0, punkteTag = 0;
     for (int i = 0; i < 9; ++i) {
         TJournalVerlauf v;
-        lesen24.push_back(
-            dauerMs([&] { v = j.letzteAufzeichnung(reihen(), jetzt - 86'400'000, jetzt); }));
-        reihen24.push_back(dauerMs([&] { inReihen(m, v); }));
+        Velmor::TVerlaufPunkte p;
+        lesen24.push_back(dauerMs([&] {
+            v = j.letzteAufzeichnung(reihen(), jetzt - 86'400'000, jetzt);
+            p = Velmor::kurvenPunkte(v);
+        }));
+        reihen24.push_back(dauerMs([&] { inReihen(m, v, p); }));
         punkte24 = v.isEmpty() ? 0 : v[0].zeiten.size() * std::size_t(v.size());
         const qint64 tag = kBeginn + qint64(1 + i % (tage - 1)) * 86'400'000;
-        lesenTag.push_back(dauerMs([&] { v = j.zeitraum(tag, tag + 86'400'000); }));
-        reihenTag.push_back(dauerMs([&] { inReihen(m, v); }));
+        lesenTag.push_back(dauerMs([&] {
+            v = j.zeitraum(tag, tag + 86'400'000);
+            p = Velmor::kurvenPunkte(v);
+        }));
+        reihenTag.push_back(dauerMs([&] { inReihen(m, v, p); }));
         punkteTag = v.isEmpty() ? 0 : v[0].zeiten.size() * std::size_t(v.size());
     }
     const double tageHolen = dauerMs([&] { j.tageMitDaten(); });
@@ -179,6 +186,7 @@ int main(int argc, char** argv) {
     std::printf("Bytes je Takt auf der Platte     %.1f   (Basis %.1f)\n", bytesJeTakt, basisBytes);
     std::printf("  ein Jahr (1 051 200 Takte)     %.0f MB   (Basis %.0f MB)   Ziel << 200 MB\n",
                 bytesJeTakt * 1051200 / 1e6, basisBytes * 1051200 / 1e6);
+    std::printf("(lesen: Arbeits-Thread, Reihen: UI-Thread)\n");
     std::printf("24 h wiederherstellen (%zu Punkte)  lesen %.1f ms + Reihen %.1f ms = %.1f ms   "
                 "Ziel <= 100 ms\n",
                 punkte24, median(lesen24), median(reihen24), median(lesen24) + median(reihen24));

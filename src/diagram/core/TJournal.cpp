@@ -34,17 +34,36 @@ TJournalReihe journalReihe(const TMessreihe& r) {
 } // namespace
 
 namespace Velmor {
-TKurvenPunkte kurvenPunkte(const TJournalKurve& kurve) {
-    const auto tageszahl = [](qint64 ms) {
-        return zuTageszahl(QDateTime::fromMSecsSinceEpoch(ms));
+TVerlaufPunkte kurvenPunkte(const TJournalVerlauf& verlauf) {
+    // Local day numbers as zuTageszahl gives them, with the UTC offset looked up once per
+    // quarter hour instead of once per point (summer time changes on a quarter hour).
+    constexpr qint64 kViertelstunde = 900'000;
+    constexpr qint64 kTageBis1970 = 25569; // 1899-12-30 .. 1970-01-01
+    qint64 viertel = std::numeric_limits<qint64>::min();
+    qint64 versatz = 0;
+    const auto tageszahl = [&](qint64 ms) {
+        if (ms / kViertelstunde != viertel) {
+            viertel = ms / kViertelstunde;
+            versatz = qint64(QDateTime::fromMSecsSinceEpoch(ms).offsetFromUtc()) * 1000;
+        }
+        const qint64 lokal = ms + versatz;
+        qint64 tag = lokal / kTagMs;
+        if (lokal % kTagMs < 0)
+            --tag;
+        return double(tag + kTageBis1970) + double(lokal - tag * kTagMs) / double(kTagMs);
     };
-    TKurvenPunkte k;
-    k.punkte.reserve(kurve.zeiten.size());
-    for (std::size_t j = 0; j < kurve.zeiten.size() && j < kurve.werte.size(); ++j)
-        k.punkte.push_back({tageszahl(kurve.zeiten[j]), kurve.werte[j]});
-    for (qint64 ms : kurve.abschnitte)
-        k.abschnitte.push_back(tageszahl(ms));
-    return k;
+    TVerlaufPunkte alle;
+    alle.reserve(std::size_t(verlauf.size()));
+    for (const TJournalKurve& kurve : verlauf) {
+        TKurvenPunkte k;
+        k.punkte.reserve(kurve.zeiten.size());
+        for (std::size_t j = 0; j < kurve.zeiten.size() && j < kurve.werte.size(); ++j)
+            k.punkte.push_back({tageszahl(kurve.zeiten[j]), kurve.werte[j]});
+        for (qint64 ms : kurve.abschnitte)
+            k.abschnitte.push_back(tageszahl(ms));
+        alle.push_back(std::move(k));
+    }
+    return alle;
 }
 } // namespace Velmor
 
@@ -225,19 +244,21 @@ void TJournal::aufzeichnungGestartet() {
             return;
         TJournalFehler f;
         TJournalVerlauf verlauf = datei->letzteAufzeichnung(reihen, ab, bis, &f);
+        Velmor::TVerlaufPunkte punkte = Velmor::kurvenPunkte(verlauf);
         QMetaObject::invokeMethod(
             ich,
-            [ich, verlauf = std::move(verlauf), f, generation] {
+            [ich, verlauf = std::move(verlauf), punkte = std::move(punkte), f, generation] {
                 if (!ich)
                     return;
                 ich->fehlerMelden(f);
-                ich->verlaufEinsetzen(generation, verlauf);
+                ich->verlaufEinsetzen(generation, verlauf, punkte);
             },
             Qt::QueuedConnection);
     });
 }
 
-void TJournal::verlaufEinsetzen(int generation, const TJournalVerlauf& verlauf) {
+void TJournal::verlaufEinsetzen(int generation, const TJournalVerlauf& verlauf,
+                                const Velmor::TVerlaufPunkte& alle) {
     // Only into the recording it was read for: the same series, no new start since.
     if (generation != m_generation || verlauf.isEmpty() || verlauf.size() != m_manager.anzahl())
         return;
@@ -247,7 +268,7 @@ void TJournal::verlaufEinsetzen(int generation, const TJournalVerlauf& verlauf) 
     double erster = std::numeric_limits<double>::max();
     int punkte = 0;
     for (int i = 0; i < m_manager.anzahl(); ++i) {
-        const Velmor::TKurvenPunkte k = Velmor::kurvenPunkte(verlauf[i]);
+        const Velmor::TKurvenPunkte& k = alle[std::size_t(i)];
         if (!k.punkte.empty())
             erster = std::min(erster, k.punkte.front().Zeitpunkt);
         punkte += int(k.punkte.size());
@@ -311,13 +332,14 @@ void TJournal::tagAnfordern(const QDate& tag) {
     imArbeiter([ich, tag, von, bis](TJournalDatei* datei) {
         TJournalFehler f;
         TJournalVerlauf verlauf = datei ? datei->zeitraum(von, bis, &f) : TJournalVerlauf();
+        Velmor::TVerlaufPunkte punkte = Velmor::kurvenPunkte(verlauf);
         QMetaObject::invokeMethod(
             ich,
-            [ich, tag, verlauf = std::move(verlauf), f] {
+            [ich, tag, verlauf = std::move(verlauf), punkte = std::move(punkte), f] {
                 if (!ich)
                     return;
                 ich->fehlerMelden(f);
-                emit ich->tagGelesen(tag, verlauf);
+                emit ich->tagGelesen(tag, verlauf, punkte);
             },
             Qt::QueuedConnection);
     });

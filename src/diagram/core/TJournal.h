@@ -20,7 +20,10 @@ struct TKurvenPunkte {
     std::vector<TMesspunkt> punkte;
     std::vector<double> abschnitte;
 };
-TKurvenPunkte kurvenPunkte(const TJournalKurve& kurve);
+// Each curve's points; made on the worker, where converting the times costs nothing the
+// operator waits for.
+using TVerlaufPunkte = std::vector<TKurvenPunkte>;
+TVerlaufPunkte kurvenPunkte(const TJournalVerlauf& verlauf);
 } // namespace Velmor
 
 // The journal beside the series store: each recording tick goes to the device's journal,
@@ -62,14 +65,16 @@ signals:
     void meldung(const QString& text);
     void wiederhergestellt(int punkte);
     void tageGelesen(const QList<QDate>& tage);
-    void tagGelesen(const QDate& tag, const TJournalVerlauf& verlauf);
+    void tagGelesen(const QDate& tag, const TJournalVerlauf& verlauf,
+                    const Velmor::TVerlaufPunkte& punkte);
 
 private:
     void imArbeiter(std::function<void(TJournalDatei*)> auftrag);
     void fehlerMelden(const TJournalFehler& f);
     void aufraeumen();
     void aufraeumenSchritt(qint64 grenzeMs);
-    void verlaufEinsetzen(int generation, const TJournalVerlauf& verlauf);
+    void verlaufEinsetzen(int generation, const TJournalVerlauf& verlauf,
+                          const Velmor::TVerlaufPunkte& punkte);
     QList<TJournalReihe> aktuelleReihen() const;
 
     TDiagrammManager& m_manager;

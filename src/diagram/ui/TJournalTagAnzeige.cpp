@@ -27,11 +27,11 @@ TJournalTagAnzeige::TJournalTagAnzeige(TDiagrammBildschirm& bildschirm, TDiagram
       m_legende(legende), m_journal(journal), m_meldungen(meldungen) {
     connect(&m_journal, &TJournal::tageGelesen, this, &TJournalTagAnzeige::tageDa);
     connect(&m_journal, &TJournal::tagGelesen, this,
-            [this](const QDate& tag, const TJournalVerlauf& verlauf) {
+            [this](const QDate& tag, const TJournalVerlauf& verlauf, const TVerlaufPunkte& punkte) {
                 if (tag != m_angefragterTag)
                     return;
                 m_angefragterTag = QDate();
-                anzeigen(tag, verlauf);
+                anzeigen(tag, verlauf, punkte);
             });
 }
 
@@ -73,7 +73,8 @@ void TJournalTagAnzeige::tageDa(const QList<QDate>& tage) {
     dialog->open();
 }
 
-void TJournalTagAnzeige::anzeigen(const QDate& tag, const TJournalVerlauf& verlauf) {
+void TJournalTagAnzeige::anzeigen(const QDate& tag, const TJournalVerlauf& verlauf,
+                                  const TVerlaufPunkte& alle) {
     const QLocale de = deutscheRegion();
     bool punkte = false;
     for (const TJournalKurve& k : verlauf)
@@ -98,11 +99,11 @@ void TJournalTagAnzeige::anzeigen(const QDate& tag, const TJournalVerlauf& verla
 
     double erster = 0, letzter = 0;
     bool gefunden = false;
-    for (const TJournalKurve& k : verlauf) {
-        const TJournalReihe& r = k.reihe;
+    for (qsizetype n = 0; n < verlauf.size() && std::size_t(n) < alle.size(); ++n) {
+        const TJournalReihe& r = verlauf[n].reihe;
         const int i = m_manager.AddMessreihe(r.kennung, r.bez, r.einh, r.bem, r.farbe, r.dual,
                                              r.min, r.max, r.schnitt);
-        const TKurvenPunkte p = kurvenPunkte(k);
+        const TKurvenPunkte& p = alle[std::size_t(n)];
         if (!p.punkte.empty()) {
             const double a = p.punkte.front().Zeitpunkt, b = p.punkte.back().Zeitpunkt;
             erster = gefunden ? std::min(erster, a) : a;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "diagram/core/TJournalDatei.h"
+#include "diagram/core/TJournal.h"
 
 #include <QDate>
 #include <QObject>
@@ -11,7 +11,6 @@
 class TDiagrammBildschirm;
 class TDiagrammManager;
 class TDiagrammSteuerung;
-class TJournal;
 class TJournalTagDialog;
 class TLegende;
 class TMeldungen;
@@ -30,7 +29,8 @@ public:
     // Asks the journal for its days and then opens the day dialog.
     void tagWaehlen();
     // Shows a day read from the journal.
-    void anzeigen(const QDate& tag, const TJournalVerlauf& verlauf);
+    void anzeigen(const QDate& tag, const TJournalVerlauf& verlauf,
+                  const Velmor::TVerlaufPunkte& punkte);
 
     // The open day dialog (tests click in it).
     QPointer<TJournalTagDialog> dialog;
