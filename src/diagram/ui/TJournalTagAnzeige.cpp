@@ -120,9 +120,9 @@ void TJournalTagAnzeige::anzeigen(const QDate& tag, const TJournalVerlauf& verla
     m_steuerung.AktualisiereDiagramm();
     m_bildschirm.PaintBoxAuswahl->update();
 
+    // The same heading as loaded old data; the start-time field names the day.
     m_bildschirm.lblMesswerteImZeitlichenVerlauf->setText(
-        QStringLiteral("        Messwerte aus einer früheren Aufzeichnung (Journal, %1)")
-            .arg(de.toString(tag, QStringLiteral("dd.MM.yyyy"))));
+        QStringLiteral("        Messwerte aus einer früheren Aufzeichnung"));
     m_bildschirm.lblStartzeitWert->setText(
         ausTageszahl(erster).toString(QStringLiteral("dd.MM.yyyy,  hh:mm:ss")));
     const qint64 dauer = std::max<qint64>(0, tageszahlInMs(letzter) - tageszahlInMs(erster));
