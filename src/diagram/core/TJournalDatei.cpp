@@ -291,39 +291,42 @@ TJournalFehler TJournalDatei::anlegen() {
     return {};
 }
 
+std::optional<qint64> TJournalDatei::suchenOderAnlegen(const QString& suchen,
+                                                       const QString& anlegenSql,
+                                                       const QVariantList& werte, bool anlegen,
+                                                       TJournalFehler* fehler) {
+    QSqlQuery q(QSqlDatabase::database(m_name, false));
+    for (const QString& sql : {suchen, anlegenSql}) {
+        q.prepare(sql);
+        // An empty text is stored as '' (the columns are NOT NULL), never as NULL.
+        for (int i = 0; i < werte.size(); ++i)
+            q.bindValue(i, werte[i].typeId() == QMetaType::QString && werte[i].toString().isNull()
+                               ? QVariant(QString(QLatin1String("")))
+                               : werte[i]);
+        if (!q.exec()) {
+            if (fehler)
+                *fehler = fehlerAus(q.lastError());
+            return std::nullopt;
+        }
+        if (sql == anlegenSql)
+            return q.lastInsertId().toLongLong();
+        if (q.next())
+            return q.value(0).toLongLong();
+        if (!anlegen)
+            return std::nullopt;
+    }
+    return std::nullopt;
+}
+
 std::optional<qint64> TJournalDatei::reiheId(const TJournalReihe& r, bool anlegen,
                                              TJournalFehler* fehler) {
-    QSqlQuery q(QSqlDatabase::database(m_name, false));
-    q.prepare(QStringLiteral("SELECT id FROM reihe WHERE kennung=? AND bez=? AND einh=? AND bem=? "
-                             "AND farbe=? AND dual=? AND min=? AND max=? AND schnitt=?"));
-    const QVariantList werte{r.kennung,   r.bez, r.einh, r.bem,    r.farbe,
-                             int(r.dual), r.min, r.max,  r.schnitt};
-    for (int i = 0; i < werte.size(); ++i)
-        q.bindValue(i, werte[i].typeId() == QMetaType::QString && werte[i].toString().isNull()
-                           ? QVariant(QString(QLatin1String("")))
-                           : werte[i]);
-    if (!q.exec()) {
-        if (fehler)
-            *fehler = fehlerAus(q.lastError());
-        return std::nullopt;
-    }
-    if (q.next())
-        return q.value(0).toLongLong();
-    if (!anlegen)
-        return std::nullopt;
-    QSqlQuery neu(QSqlDatabase::database(m_name, false));
-    neu.prepare(QStringLiteral("INSERT INTO reihe(kennung, bez, einh, bem, farbe, dual, min, max, "
-                               "schnitt) VALUES(?,?,?,?,?,?,?,?,?)"));
-    for (int i = 0; i < werte.size(); ++i)
-        neu.bindValue(i, werte[i].typeId() == QMetaType::QString && werte[i].toString().isNull()
-                             ? QVariant(QString(QLatin1String("")))
-                             : werte[i]);
-    if (!neu.exec()) {
-        if (fehler)
-            *fehler = fehlerAus(neu.lastError());
-        return std::nullopt;
-    }
-    return neu.lastInsertId().toLongLong();
+    return suchenOderAnlegen(
+        QStringLiteral("SELECT id FROM reihe WHERE kennung=? AND bez=? AND einh=? AND bem=? "
+                       "AND farbe=? AND dual=? AND min=? AND max=? AND schnitt=?"),
+        QStringLiteral("INSERT INTO reihe(kennung, bez, einh, bem, farbe, dual, min, max, "
+                       "schnitt) VALUES(?,?,?,?,?,?,?,?,?)"),
+        {r.kennung, r.bez, r.einh, r.bem, r.farbe, int(r.dual), r.min, r.max, r.schnitt}, anlegen,
+        fehler);
 }
 
 std::optional<qint64> TJournalDatei::auswahlId(const QList<TJournalReihe>& reihen, bool anlegen,
@@ -335,27 +338,9 @@ std::optional<qint64> TJournalDatei::auswahlId(const QList<TJournalReihe>& reihe
             return std::nullopt;
         ids << *id;
     }
-    const QString text = auswahlText(ids);
-    QSqlQuery q(QSqlDatabase::database(m_name, false));
-    q.prepare(QStringLiteral("SELECT id FROM auswahl WHERE reihen=?"));
-    q.addBindValue(text);
-    if (!q.exec()) {
-        if (fehler)
-            *fehler = fehlerAus(q.lastError());
-        return std::nullopt;
-    }
-    if (q.next())
-        return q.value(0).toLongLong();
-    if (!anlegen)
-        return std::nullopt;
-    q.prepare(QStringLiteral("INSERT INTO auswahl(reihen) VALUES(?)"));
-    q.addBindValue(text);
-    if (!q.exec()) {
-        if (fehler)
-            *fehler = fehlerAus(q.lastError());
-        return std::nullopt;
-    }
-    return q.lastInsertId().toLongLong();
+    return suchenOderAnlegen(QStringLiteral("SELECT id FROM auswahl WHERE reihen=?"),
+                             QStringLiteral("INSERT INTO auswahl(reihen) VALUES(?)"),
+                             {auswahlText(ids)}, anlegen, fehler);
 }
 
 QList<qint64> TJournalDatei::auswahlReihen(qint64 auswahl) {

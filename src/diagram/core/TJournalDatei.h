@@ -4,6 +4,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QVariant>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -104,6 +105,10 @@ private:
     // The ticks in [vonMs, bisMs) by time: zeit, lauf, werte.
     bool takteAbfragen(class QSqlQuery& q, qint64 vonMs, qint64 bisMs, bool absteigend,
                        TJournalFehler* fehler);
+    // The id of the row `suchen` finds; otherwise, with `anlegen`, of the row it inserts.
+    std::optional<qint64> suchenOderAnlegen(const QString& suchen, const QString& anlegenSql,
+                                            const QList<QVariant>& werte, bool anlegen,
+                                            TJournalFehler* fehler);
     std::optional<qint64> reiheId(const TJournalReihe& r, bool anlegen, TJournalFehler* fehler);
     std::optional<qint64> auswahlId(const QList<TJournalReihe>& reihen, bool anlegen,
                                     TJournalFehler* fehler);
