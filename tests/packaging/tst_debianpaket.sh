@@ -36,7 +36,7 @@ deb=${debs[0]}
 [[ $(dpkg-deb -f "$deb" Version) == 2.1 ]] || fehlt "Paketversion ist nicht 2.1"
 abh=$(dpkg-deb -f "$deb" Depends)
 for paket in libqt6widgets6 libqt6network6 libqt6serialbus6 libfreexl1 libzip4 qt6-qpa-plugins \
-    fonts-dejavu-core; do
+    libqt6sql6-sqlite fonts-dejavu-core; do
     [[ $abh == *"$paket"* ]] || fehlt "Abhängigkeit $paket fehlt in: $abh"
 done
 

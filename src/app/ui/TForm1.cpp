@@ -37,9 +37,12 @@
 #include "settings/ui/TfrmExtrasFenster.h"
 
 #include "diagram/core/TDiagrammManager.h"
+#include "diagram/core/TJournal.h"
+#include "diagram/core/TJournalEinstellung.h"
 #include "diagram/core/TUhr.h"
 #include "diagram/ui/TDiagrammDateien.h"
 #include "diagram/ui/TDiagrammSteuerung.h"
+#include "diagram/ui/TJournalTagAnzeige.h"
 #include "diagram/ui/TKurvenAuswahl.h"
 #include "diagram/ui/TLegende.h"
 #include "measure/ui/TAenderungsZaehlerLeiste.h"
@@ -168,6 +171,8 @@ void TForm1::erzeugeMenue() {
             &QAction::triggered, this, &TForm1::datenSpeichernAngefordert);
     connect(eintrag(datei, "AlteDatenladencsv1", QStringLiteral("&Alte Daten laden (.csv)")),
             &QAction::triggered, this, &TForm1::alteDatenLadenAngefordert);
+    connect(eintrag(datei, "JournalTag1", QStringLiteral("&Tag aus dem Journal anzeigen …")),
+            &QAction::triggered, this, &TForm1::journalTagAngefordert);
     datei->addSeparator();
     connect(eintrag(datei, "Beenden1", QStringLiteral("Programm be&enden")), &QAction::triggered,
             this, &QWidget::close);
@@ -858,6 +863,20 @@ TfrmExtrasFenster* TForm1::extrasFenster() {
             *FEinstellungen, FZustand, FVerbindung->ChBoxAutomatischLaden,
             FTimer.TimerAutomDatenSpeicherung, FBedienungshinweisePfad, *FMeldungen, this);
         verbindeSmsSeite(FExtrasFenster);
+        FExtrasFenster->setJournalTage(
+            [this] { return FJournal->aufbewahrungTage(); },
+            [this](int tage) {
+                QString fehler;
+                const QString pfad = dateiImProgrammordner(TJournalEinstellung::dateiName());
+                if (!TJournalEinstellung::speichern(pfad, tage, &fehler)) {
+                    FMeldungen->zeigeMeldung(QStringLiteral("\"%1\" kann nicht "
+                                                            "gespeichert werden: %2")
+                                                 .arg(QDir::toNativeSeparators(pfad), fehler));
+                    return false;
+                }
+                FJournal->setAufbewahrungTage(tage);
+                return true;
+            });
     }
     return FExtrasFenster;
 }
@@ -1084,6 +1103,36 @@ void TForm1::erzeugeDiagrammTeile() {
             &TDiagrammDateien::AlteDatenladencsv1Click);
     connect(FTimer.TimerAutomDatenSpeicherung, &QTimer::timeout, FDiagrammDateien,
             &TDiagrammDateien::automSpeicherungPrüfen);
+    erzeugeJournalTeile();
+}
+
+// The recording journal of the current device, its past days and its retention setting.
+void TForm1::erzeugeJournalTeile() {
+    FJournal = new TJournal(*FDiagrammManager, *FUhr, FDiagrammSteuerung);
+    const QString einstellung = dateiImProgrammordner(TJournalEinstellung::dateiName());
+    FJournal->setAufbewahrungTage(TJournalEinstellung::lesen(einstellung));
+    const auto journalOeffnen = [this] {
+        FJournal->oeffnen(
+            dateiImProgrammordner(aktGerätPräfix() + QStringLiteral("Journal.sqlite")));
+    };
+    connect(FDiagrammSteuerung, &TDiagrammSteuerung::reihenAufgebaut, FJournal,
+            [this, journalOeffnen](bool neuAngefangen) {
+                journalOeffnen();
+                FJournal->reihenAufgebaut(neuAngefangen);
+            });
+    connect(FDiagrammManager.get(), &TDiagrammManager::aufzeichnungGestartet, FJournal,
+            &TJournal::aufzeichnungGestartet);
+    connect(FDiagrammSteuerung, &TDiagrammSteuerung::messwerteZugefuehrt, FJournal,
+            &TJournal::taktAufgezeichnet);
+    connect(FJournal, &TJournal::meldung, this,
+            [this](const QString& text) { FMeldungen->zeigeMeldung(text); });
+    FJournalTag = new TJournalTagAnzeige(*FDiagramme, *FDiagrammManager, *FDiagrammSteuerung,
+                                         *FLegende, *FJournal, *FMeldungen, FDiagrammSteuerung);
+    FJournalTag->setTimer(FTimer.TimerPoll, FTimer.TimerAufzeichnung);
+    connect(this, &TForm1::journalTagAngefordert, FJournalTag, [this, journalOeffnen] {
+        journalOeffnen();
+        FJournalTag->tagWaehlen();
+    });
 }
 
 // The three change counters below the diagram, fed with every row the poll shows.

@@ -30,6 +30,8 @@ class TDiagrammSteuerung;
 class TKurvenAuswahl;
 class TLegende;
 class TDiagrammDateien;
+class TJournal;
+class TJournalTagAnzeige;
 class TAenderungsZaehlerLeiste;
 class TUhr;
 class TSpeicherRueckgabe;
@@ -170,6 +172,8 @@ public:
     TKurvenAuswahl* kurvenAuswahl() const { return FKurvenAuswahl; }
     TLegende* legende() const { return FLegende; }
     TDiagrammDateien* diagrammDateien() const { return FDiagrammDateien; }
+    TJournal* journal() const { return FJournal; }
+    TJournalTagAnzeige* journalTagAnzeige() const { return FJournalTag; }
     TAenderungsZaehlerLeiste* zählerLeiste() const { return FZählerLeiste; }
     void FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
     void FormKeyPress(int key);
@@ -180,6 +184,7 @@ signals:
     // Menu entries whose work other parts of the program do.
     void datenSpeichernAngefordert();
     void alteDatenLadenAngefordert();
+    void journalTagAngefordert();
     // The Extras window on one of its pages: "tshBedienungshinweise", "tshEinstellungen",
     // "tshUeberVelmor".
     void extrasSeiteAngefordert(const QString& seite);
@@ -212,6 +217,7 @@ private:
     void erzeugeAlarmTeile();
     void erzeugeAuftragsTeile();
     void erzeugeDiagrammTeile();
+    void erzeugeJournalTeile();
     void erzeugeZaehlerTeile();
     void automatischLadenUndVerbinden();
     QString geräteName() const;
@@ -255,6 +261,8 @@ private:
     TKurvenAuswahl* FKurvenAuswahl = nullptr;
     TLegende* FLegende = nullptr;
     TDiagrammDateien* FDiagrammDateien = nullptr;
+    TJournal* FJournal = nullptr;
+    TJournalTagAnzeige* FJournalTag = nullptr;
     TAenderungsZaehlerLeiste* FZählerLeiste = nullptr;
 
     QWidget* FClientBereich = nullptr;

@@ -103,6 +103,14 @@ bool TDiagrammManager::StartAufzeichnung() {
     return true;
 }
 
+void TDiagrammManager::startZeitVorverlegen(double startZeit) {
+    if (startZeit >= FStartZeit)
+        return;
+    FStartZeit = startZeit;
+    emit startZeitGeaendert(FStartZeit);
+    emit geaendert();
+}
+
 void TDiagrammManager::StopAufzeichnung() {
     FAufzeichnungAktiv = false;
 }

@@ -57,6 +57,8 @@ public:
     bool StartAufzeichnung();
     void StopAufzeichnung();
     double StartZeit() const { return FStartZeit; }
+    // The running recording reaches back further (points read back from the journal).
+    void startZeitVorverlegen(double startZeit);
 
     // Latest time of all points of all series; 0 without points.
     double letztenZeitpunkt() const;
@@ -84,6 +86,7 @@ signals:
     // Points, series or visibility changed: the drawing is out of date.
     void geaendert();
     void aufzeichnungGestartet(double startZeit);
+    void startZeitGeaendert(double startZeit);
 
 private:
     void anhaengen(TMessreihe& r, double AWert);

@@ -13,6 +13,10 @@ TMessreihe::TMessreihe(const QString& AKennung, const QString& ABez, const QStri
 void TMessreihe::AddPunkt(double AZeitpunkt, double AWert) {
     if (!FPunkte.empty() && AZeitpunkt < FPunkte.back().Zeitpunkt)
         FAufsteigend = false;
+    if (FNeuerAbschnitt) {
+        FAbschnitte.push_back(AZeitpunkt);
+        FNeuerAbschnitt = false;
+    }
     FPunkte.push_back({AZeitpunkt, AWert});
 }
 
@@ -23,6 +27,8 @@ void TMessreihe::EntferneAeltereAls(double AZeitpunkt) {
     const auto aelter = [grenze](const TMesspunkt& p) {
         return Velmor::tageszahlInMs(p.Zeitpunkt) < grenze;
     };
+    while (!FAbschnitte.empty() && Velmor::tageszahlInMs(FAbschnitte.front()) < grenze)
+        FAbschnitte.pop_front();
     if (FAufsteigend) {
         while (!FPunkte.empty() && aelter(FPunkte.front()))
             FPunkte.pop_front();
@@ -43,4 +49,19 @@ double TMessreihe::letzterZeitpunkt() const {
     for (const TMesspunkt& p : FPunkte)
         t = std::max(t, p.Zeitpunkt);
     return t;
+}
+
+void TMessreihe::VoranStellen(const std::vector<TMesspunkt>& punkte,
+                              const std::vector<double>& abschnitte) {
+    if (punkte.empty())
+        return;
+    if (!FPunkte.empty()) {
+        if (FPunkte.front().Zeitpunkt < punkte.back().Zeitpunkt)
+            FAufsteigend = false;
+        FAbschnitte.push_front(FPunkte.front().Zeitpunkt);
+    } else {
+        FNeuerAbschnitt = true; // the next point comes after the gap
+    }
+    FAbschnitte.insert(FAbschnitte.begin(), abschnitte.begin(), abschnitte.end());
+    FPunkte.insert(FPunkte.begin(), punkte.begin(), punkte.end());
 }

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <deque>
+#include <vector>
 
 // One recorded point: time as a day number (local time) and the value.
 struct TMesspunkt {
@@ -22,6 +23,13 @@ public:
     void EntferneAeltereAls(double AZeitpunkt);
     // Latest time of all points; 0 without points.
     double letzterZeitpunkt() const;
+    // Puts earlier points (ascending) in front of the series, e.g. a recording read back
+    // after a restart. `abschnitte`: times of points among them that begin a new stretch;
+    // the first point already in the series begins one too.
+    void VoranStellen(const std::vector<TMesspunkt>& punkte, const std::vector<double>& abschnitte);
+    // Times of the points that begin a new stretch: no line joins them to the point before
+    // (the program was off in between). Ascending.
+    const std::deque<double>& Abschnitte() const { return FAbschnitte; }
 
     const QString& Kennung() const { return FKennung; }
     const QString& Bez() const { return FBez; }
@@ -52,6 +60,8 @@ private:
     double FMax = 0;
     double FSchnitt = 0;
     std::deque<TMesspunkt> FPunkte;
+    std::deque<double> FAbschnitte;
+    bool FNeuerAbschnitt = false;
     // False once a point arrived earlier than its predecessor (the clock went back, as
     // at the end of summer time); the cut then looks at every point.
     bool FAufsteigend = true;

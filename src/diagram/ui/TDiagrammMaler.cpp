@@ -114,9 +114,18 @@ int TDiagrammMaler::ZeichneFunktionsgrafen(QPainter& p, const TDiagrammManager& 
             }
             m_linie.resize(0);
         };
+        const std::deque<double>& abschnitte = r->Abschnitte();
+        std::size_t a = 0;
         for (const TMesspunkt& pt : r->Punkte()) {
             if (!std::isfinite(pt.Wert) || !std::isfinite(pt.Zeitpunkt))
                 continue;
+            // A gap (the program was off): the line stops and starts again after it.
+            while (a < abschnitte.size() && abschnitte[a] < pt.Zeitpunkt)
+                ++a;
+            if (a < abschnitte.size() && abschnitte[a] == pt.Zeitpunkt) {
+                ausgeben();
+                ++a;
+            }
             const QPoint q(xVon(pt.Zeitpunkt), BerechneYKoordinate(pt.Wert, r->Min(), r->Max()));
             if (erster) {
                 xKoordinate = q.x();

@@ -42,6 +42,8 @@ TDiagrammSteuerung::TDiagrammSteuerung(TDiagrammBildschirm& bildschirm, TDiagram
             &TDiagrammSteuerung::AktualisiereDiagramm);
     connect(&m_manager, &TDiagrammManager::aufzeichnungGestartet, this,
             &TDiagrammSteuerung::startzeitZeigen);
+    connect(&m_manager, &TDiagrammManager::startZeitGeaendert, this,
+            &TDiagrammSteuerung::startzeitZeigen);
     connect(m_bildschirm.pnlZoomWeit, &TKlickPanel::clicked, this,
             &TDiagrammSteuerung::pnlZoomWeitClick);
     connect(m_bildschirm.pnlZoomMittel, &TKlickPanel::clicked, this,
@@ -107,6 +109,7 @@ bool TDiagrammSteuerung::DiagrammeBildschirmZeigen(bool neustart) {
             m_legende->zeilenPanelWeg();
         Velmor::reihenAusZeilenAufbauen(m_manager, m_quelle);
         FDiagrammInitialisiert = true;
+        emit reihenAufgebaut(m_neuAngefangen);
     }
     int dual = 0;
     for (const auto& r : m_manager.Messreihen())
@@ -156,6 +159,8 @@ void TDiagrammSteuerung::AddMesswerteZuDiagrammen() {
     if (alteDatenGeladen)
         return;
     Velmor::messwerteZufuehren(m_manager, m_quelle);
+    if (m_manager.IstAufzeichnungAktiv() && m_manager.anzahl() > 0)
+        emit messwerteZugefuehrt();
 }
 
 void TDiagrammSteuerung::TimerAufzeichnungTimer() {
@@ -199,6 +204,9 @@ void TDiagrammSteuerung::pnlAufzeichnungNeuStartenClick() {
         return;
     m_manager.StopAufzeichnung();
     FDiagrammInitialisiert = false;
+    // Back from loaded old data the live recording returns as it was; otherwise the curves
+    // start afresh.
+    m_neuAngefangen = !alteDatenGeladen;
     alteDatenGeladen = false;
     zeitenVerschieben = false;
     m_bildschirm.lblMesswerteImZeitlichenVerlauf->setText(
@@ -207,6 +215,7 @@ void TDiagrammSteuerung::pnlAufzeichnungNeuStartenClick() {
     if (m_timer.TimerPoll)
         m_timer.TimerPoll->start();
     DiagrammeBildschirmZeigen(true);
+    m_neuAngefangen = false;
     AddMesswerteZuDiagrammen();
 }
 

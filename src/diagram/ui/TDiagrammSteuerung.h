@@ -93,6 +93,12 @@ public:
 signals:
     // A new recording begins: the change counters start afresh.
     void neueAufzeichnung();
+    // The build-up made the series from the selection; `neuAngefangen` when the operator
+    // restarted the recording (the curves start afresh), otherwise the journal may refill
+    // them.
+    void reihenAufgebaut(bool neuAngefangen);
+    // One tick of the recording went into the series.
+    void messwerteZugefuehrt();
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;
@@ -120,4 +126,5 @@ private:
     std::function<double()> m_xF;
     double xF() const;
     bool m_ersteAufbau = true;
+    bool m_neuAngefangen = false;
 };

@@ -5,6 +5,7 @@
 #include "common/core/TMeldungen.h"
 #include "common/core/VelmorVersion.h"
 #include "common/ui/VelmorWidgets.h"
+#include "diagram/core/TJournalEinstellung.h"
 #include "settings/core/TExtrasAuswahl.h"
 #include "settings/ui/TEinstellungenAnbindung.h"
 
@@ -20,6 +21,7 @@
 #include <QPdfDocument>
 #include <QPdfView>
 #include <QSignalBlocker>
+#include <QSpinBox>
 #include <QStackedLayout>
 #include <QTabBar>
 #include <QTabWidget>
@@ -133,6 +135,15 @@ QWidget* TfrmExtrasFenster::erzeugeEinstellungen() {
         Velmor::setzeSchrift(box, kSchrift);
         box->setMinimumWidth(110);
     }
+    spnJournalTage = new QSpinBox;
+    spnJournalTage->setObjectName(QStringLiteral("spnJournalTage"));
+    spnJournalTage->setRange(TJournalEinstellung::kMinTage, TJournalEinstellung::kMaxTage);
+    spnJournalTage->setValue(TJournalEinstellung::kStandardTage);
+    Velmor::setzeSchrift(spnJournalTage, kSchrift);
+    spnJournalTage->setMinimumWidth(110);
+    speichern->addWidget(beschriftung(QStringLiteral("Journal: Messwerte aufbewahren (Tage)")), 2,
+                         0);
+    speichern->addWidget(spnJournalTage, 2, 1);
     speichern->setColumnStretch(2, 1);
     spalte->addLayout(speichern);
 
@@ -257,6 +268,8 @@ void TfrmExtrasFenster::FormShow() {
         TExtrasAuswahl::intervallIndex(e.automDatenSpeicherInterval));
     ComBoxSpeicherUhrzeit->setCurrentIndex(
         TExtrasAuswahl::uhrzeitIndex(e.automDatenSpeicherUhrzeit));
+    if (FJournalTageLesen)
+        spnJournalTage->setValue(FJournalTageLesen());
     // The account fields are left as they are: they show what was read or typed last.
 }
 
@@ -317,6 +330,8 @@ void TfrmExtrasFenster::pnlOKClick() {
     FZustand.AutomatischLadenUndVerbinden = automatisch;
     // A file that cannot be written keeps the window open; the message tells why.
     if (!FEinstellungen.EinstellungenSpeichern() || !zugangsdatenSpeichern())
+        return;
+    if (FJournalTageSpeichern && !FJournalTageSpeichern(spnJournalTage->value()))
         return;
     accept();
 }

@@ -10,6 +10,7 @@ class QComboBox;
 class QLineEdit;
 class QPdfDocument;
 class QPdfView;
+class QSpinBox;
 class QLabel;
 class QTabWidget;
 class QTextBrowser;
@@ -57,6 +58,12 @@ public:
     // Writes the credentials file from the fields; throws TFehler with the file system's
     // message. Run by OK and by the test button before they go on. Unset: nothing to write.
     void setZugangsdatenSpeichern(std::function<void()> speichern);
+    // Days the recording journal keeps: read when the window opens, written by OK (false
+    // with a message keeps the window open).
+    void setJournalTage(std::function<int()> lesen, std::function<bool(int)> speichern) {
+        FJournalTageLesen = std::move(lesen);
+        FJournalTageSpeichern = std::move(speichern);
+    }
 
     bool BedienungshinweiseGeladen() const { return FBedienungshinweiseGeladen; }
     QPdfDocument* bedienungshinweise() const { return FDokument; }
@@ -77,6 +84,7 @@ public:
     QCheckBox* chBoxAutomLadenUndVerbinden;
     QComboBox* ComBoxSpeicherUhrzeit;
     QComboBox* ComBoxAutomDatenSpeicherInterval;
+    QSpinBox* spnJournalTage;
     QLineEdit* edtAccountSID;
     QLineEdit* edtAuthToken;
     QLineEdit* edtFromNumber;
@@ -110,5 +118,7 @@ private:
     TMeldungen& FMeldungen;
     std::function<void()> FZugangsdatenSpeichern;
     QPdfDocument* FDokument;
+    std::function<int()> FJournalTageLesen;
+    std::function<bool(int)> FJournalTageSpeichern;
     bool FBedienungshinweiseGeladen = false;
 };

@@ -8,6 +8,7 @@
 #include "common/core/TFehler.h"
 #include "common/ui/TVerbindungsBildschirm.h"
 #include "common/ui/VelmorWidgets.h"
+#include "diagram/core/TJournal.h"
 #include "settings/core/TEinstellungsDatei.h"
 #include "settings/ui/TfrmExtrasFenster.h"
 
@@ -19,6 +20,7 @@
 #include <QLineEdit>
 #include <QPdfDocument>
 #include <QPdfView>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -133,6 +135,32 @@ private slots:
         oeffne(form, TfrmExtrasFenster::kEinstellungen);
         QTEST(x->ComBoxSpeicherUhrzeit->currentText(), "uhrzeitEintrag");
         QCOMPARE(x->chBoxAutomLadenUndVerbinden->isChecked(), automatisch);
+    }
+
+    // The journal's days are typed and confirmed with OK: kept in a file of their own, the
+    // settings file keeps its lines; the next start shows them again.
+    void journalDaysAreKeptBesideTheSettingsFile() {
+        TProgrammOrdner p;
+        const QByteArray einstellungenVorher = lies(p.einstellungen);
+        TTestMeldungen meldungen;
+        {
+            TForm1 form(p.ordner.path(), &meldungen);
+            TfrmExtrasFenster* x = oeffne(form, TfrmExtrasFenster::kEinstellungen);
+            QCOMPARE(x->spnJournalTage->value(), 400);
+            x->spnJournalTage->setFocus();
+            x->spnJournalTage->selectAll();
+            QTest::keyClicks(x->spnJournalTage, QStringLiteral("90"));
+            QTest::mouseClick(x->pnlOK, Qt::LeftButton);
+            QVERIFY(!x->isVisible());
+            QCOMPARE(form.journal()->aufbewahrungTage(), 90);
+        }
+        QCOMPARE(lies(p.ordner.filePath(QStringLiteral("Velmor Journal.txt"))),
+                 QByteArray("Journal-Aufbewahrung in Tagen=90\r\n"));
+        QCOMPARE(zeilen(p.einstellungen).size(), einstellungenVorher.split('\n').size());
+        TForm1 form(p.ordner.path(), &meldungen);
+        QCOMPARE(form.journal()->aufbewahrungTage(), 90);
+        QCOMPARE(oeffne(form, TfrmExtrasFenster::kEinstellungen)->spnJournalTage->value(), 90);
+        QVERIFY(meldungen.meldungen.isEmpty());
     }
 
     void okWithNeverStopsSavingAndWritesTheFile() {
