@@ -901,6 +901,8 @@ void TForm1::erzeugeGeraeteTeile() {
         // Whatever the lamps showed (an automatic start marks the steps done before they
         // run), the new device is neither connected nor polled.
         FVerbindungsSchritte->trennen();
+        if (QLabel* p = statusPanel(0))
+            p->setText(QStringLiteral("Bereit")); // nothing is read from the new device yet
         FZustand.excelGelesen = false;
         FVerbindung->lblExcelEinlesen->setText(QStringLiteral("Steuerdatei einlesen"));
         FVerbindung->anzeigeExcelNichtEingelesen();

@@ -5,7 +5,6 @@
 #include <QLocale>
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -30,6 +29,21 @@ QString bezeichnung(TDateiArt art) {
         return QStringLiteral("Die Datei mit Diagrammdaten");
     }
     return QStringLiteral("Die Datei");
+}
+
+// The system's reason in German (strerror speaks the system's language, often English).
+QString grund(int nr) {
+    switch (nr) {
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("Zugriff verweigert");
+    case ELOOP:
+        return QStringLiteral("zu viele symbolische Verweise");
+    case EIO:
+        return QStringLiteral("Ein-/Ausgabefehler");
+    default:
+        return QStringLiteral("Systemfehler %1").arg(nr);
+    }
 }
 
 QString zahl(qint64 n) {
@@ -68,8 +82,8 @@ TGelesen leseDatei(const QString& pfad, TDateiArt art) {
             g.fehlt = true;
             return g;
         }
-        g.fehler = QStringLiteral("%1 \"%2\" konnte nicht gelesen werden: %3")
-                       .arg(bezeichnung(art), name, QString::fromLocal8Bit(std::strerror(nr)));
+        g.fehler = QStringLiteral("%1 \"%2\" konnte nicht gelesen werden (%3).")
+                       .arg(bezeichnung(art), name, grund(nr));
         return g;
     }
     struct stat st {};
@@ -107,8 +121,8 @@ TGelesen leseDatei(const QString& pfad, TDateiArt art) {
         if (n < 0) {
             const int nr = errno;
             ::close(fd);
-            g.fehler = QStringLiteral("%1 \"%2\" konnte nicht gelesen werden: %3")
-                           .arg(bezeichnung(art), name, QString::fromLocal8Bit(std::strerror(nr)));
+            g.fehler = QStringLiteral("%1 \"%2\" konnte nicht gelesen werden (%3).")
+                           .arg(bezeichnung(art), name, grund(nr));
             return g;
         }
         if (n == 0)
