@@ -2,10 +2,13 @@
 #include "app/ui/TMeldungenDialog.h"
 #include "app/ui/Teroeffnungsbildschirm.h"
 #include "common/core/DeutscheRegion.h"
+#include "common/core/TBeendenSignale.h"
 #include "common/core/TBefehlszeile.h"
+#include "common/core/TInstanzSperre.h"
 #include "common/core/TProgrammOrdner.h"
 #include "common/ui/QtUebersetzung.h"
 #include "diagram/ui/TDiagrammDateien.h"
+#include "settings/ui/TGeraeteVerwaltung.h"
 
 #include "VelmorCommit.h"
 
@@ -67,6 +70,25 @@ int main(int argc, char* argv[]) {
     QFont schrift(QStringLiteral("DejaVu Sans"), 10);
     QApplication::setFont(schrift);
 
+    // A second station in the same folder would write over the first one's files: it says
+    // so and ends before it reads or writes any of them.
+    Velmor::TInstanzSperre sperre(ordner.daten);
+    QString belegt;
+    if (!sperre.sperren(&belegt)) {
+        std::fputs((belegt + QLatin1Char('\n')).toLocal8Bit().constData(), stderr);
+        TMeldungenDialog(nullptr).zeigeMeldung(belegt);
+        return 1;
+    }
+    // SIGTERM and SIGHUP end the program as "Programm beenden" does: every event loop ends,
+    // and the main window's shutdown saves the settings and removes the indicator files.
+    Velmor::TBeendenSignale signale;
+    bool signalEmpfangen = false;
+    QObject::connect(&signale, &Velmor::TBeendenSignale::beendenAngefordert, &app,
+                     [&signalEmpfangen](int) {
+                         signalEmpfangen = true;
+                         QCoreApplication::exit(0);
+                     });
+
     auto* begruessung = new Teroeffnungsbildschirm;
     begruessung->zeigen();
 
@@ -88,9 +110,17 @@ int main(int argc, char* argv[]) {
                 dateien->AlteDatenladen();
                 dateien->setDateiWahl({}, {});
             }
-            form.zeigeBildschirmNachName(bildschirm);
+            if (bildschirm == QLatin1String("neues-geraet")) {
+                form.zeigeBildschirmNachName(QStringLiteral("verbindung"));
+                form.geraete()->pnlGerätHinzufügenClick();
+            } else {
+                form.zeigeBildschirmNachName(bildschirm);
+            }
         });
-    if (!ordner.hinweis.isEmpty())
+    if (!ordner.hinweis.isEmpty() && !signalEmpfangen)
         meldungen.zeigeMeldung(ordner.hinweis);
+    // A signal during a start-up message ended only that message's loop.
+    if (signalEmpfangen)
+        return 0;
     return app.exec();
 }

@@ -3,6 +3,7 @@
 
 #include "catalogue/core/ExcelImport.h"
 #include "common/KatalogZeilen.h"
+#include "common/TSkriptPeer.h"
 #include "common/TTestModbusServer.h"
 #include "modbus/core/TModbusTCPClient.h"
 #include "modbus/core/TSollwertSchreiber.h"
@@ -95,6 +96,24 @@ private slots:
         // Nothing reached the device.
         QCOMPARE(server->register_(QModbusDataUnit::HoldingRegisters, 100, 5),
                  (QList<quint16>{215, 45, 1500, 7, 2}));
+    }
+
+    // A device that takes the request but answers too late may still apply it: the outcome is
+    // "not confirmed", not "not written", and says so; a refused link stays a plain failure.
+    void unansweredWriteIsNotConfirmed() {
+        TSkriptPeer stumm({{QByteArray(), 0, false, 0}});
+        TSchreibAufbau a(0);
+        a.client.setzeZeitlimits(1000, 300);
+        a.client.Connect(QStringLiteral("127.0.0.1"), stumm.port());
+        const TSchreibErgebnis e = a.schreiber.NeuenWertUebernehmen(QStringLiteral("MODUS"), 1);
+        QVERIFY(!e.ok);
+        QVERIFY(e.unbestätigt);
+        QCOMPARE(e.text, QStringLiteral("Write nicht bestätigt: Read timed out – das Gerät kann "
+                                        "den Wert trotzdem übernommen haben. Der nächste Abruf "
+                                        "zeigt den Wert im Gerät."));
+        QVERIFY(!TSchreibAufbau(0)
+                     .schreiber.NeuenWertUebernehmen(QStringLiteral("MODUS"), 1)
+                     .unbestätigt);
     }
 
     void writeWithoutConnection() {

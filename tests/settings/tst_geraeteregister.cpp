@@ -241,6 +241,36 @@ private slots:
                  QStringLiteral("07-Dach, "));
     }
 
+    // A slave text from a hand-edited file never leads a per-device file out of its folder.
+    void prefixStaysAFileName() {
+        QCOMPARE(aktGerät(QStringLiteral("../../x"), QStringLiteral("Dach")),
+                 QStringLiteral(".._.._x-Dach, "));
+        QCOMPARE(aktGerät(QStringLiteral("/tmp/x"), QStringLiteral("a/b")),
+                 QStringLiteral("_tmp_x-a_b, "));
+    }
+
+    // Line 4 and the slave ID of each device record are checked on reading; the text stays,
+    // for the operator to correct.
+    void slaveIdsFromTheFileAreChecked() {
+        TEinstellungen e;
+        e.slaveNr = QStringLiteral("../../x");
+        e.geräte.Ger[0] = {"a.xls", "../../x", "Dach", "1.2.3.4", "502"};
+        e.geräte.Ger[1] = {"b.xls", "300", "Keller", "1.2.3.4", "502"};
+        e.geräte.Ger[2] = {"c.xls", "7", "Garage", "1.2.3.4", "502"};
+        e.geräte.VorhandeneGeräte = 3;
+        QString hinweis;
+        const TEinstellungen gelesen =
+            TEinstellungsDatei::ausBytes(TEinstellungsDatei::inBytes(e), &hinweis);
+        QCOMPARE(gelesen.slaveNr, QStringLiteral("../../x"));
+        QCOMPARE(hinweis,
+                 QStringLiteral("Zeile 4 der Einstellungsdatei: Die Slave-ID \"../../x\" ist "
+                                "ungültig: sie muss eine ganze Zahl von 0 bis 255 sein. Das Gerät "
+                                "wird erst verwendet, wenn sie korrigiert ist.\nGerät \"Keller\" "
+                                "in der Einstellungsdatei: Die Slave-ID \"300\" ist ungültig: sie "
+                                "muss eine ganze Zahl von 0 bis 255 sein. Das Gerät wird erst "
+                                "verwendet, wenn sie korrigiert ist."));
+    }
+
     void cleanupOffersOnlyTheDevicesFiles() {
         QTemporaryDir ordner;
         const QString p = QStringLiteral("02-Keller, ");

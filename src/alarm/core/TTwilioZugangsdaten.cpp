@@ -1,5 +1,7 @@
 #include "alarm/core/TTwilioZugangsdaten.h"
 
+#include "common/core/BegrenztLesen.h"
+
 #include "common/core/TFehler.h"
 #include "common/core/Windows1252.h"
 
@@ -114,12 +116,10 @@ void TTwilioZugangsdaten::TwilioDatenSpeichern(const QString& pfad, TTwilioFelde
 }
 
 QString TTwilioZugangsdaten::TwilioDatenLaden(const QString& pfad, TTwilioFelder& felder) {
-    QFile datei(pfad);
-    if (!datei.exists())
+    const Velmor::TGelesen g = Velmor::leseDatei(pfad, Velmor::TDateiArt::Zugangsdaten);
+    if (g.fehlt)
         return {};
-    if (!datei.open(QIODevice::ReadOnly))
-        return QStringLiteral("Die Datei mit den SMS-Zugangsdaten \"%1\" konnte nicht gelesen "
-                              "werden.")
-            .arg(QDir::toNativeSeparators(pfad));
-    return ausBytes(datei.readAll(), felder);
+    if (!g.ok)
+        return g.fehler;
+    return ausBytes(g.bytes, felder);
 }

@@ -21,6 +21,7 @@
 #include "common/core/VelmorVersion.h"
 #include "common/ui/ScaleControls.h"
 #include "common/ui/THintForm.h"
+#include "common/ui/TKurzZeile.h"
 #include "common/ui/TVerbindungsBildschirm.h"
 #include "diagram/ui/TDiagrammBildschirm.h"
 #include "measure/ui/TMesswerteBildschirm.h"
@@ -138,7 +139,8 @@ void TForm1::erzeugeOberflaeche() {
     auto* leiste = new QStatusBar(this);
     leiste->setObjectName(QStringLiteral("StatusBar1"));
     setStatusBar(leiste);
-    auto* panel0 = new QLabel(QStringLiteral("Bereit"), leiste);
+    // A long text (an SMS failure with the server's answer) is cut, never widens the window.
+    auto* panel0 = new TKurzZeile(QStringLiteral("Bereit"), leiste);
     panel0->setObjectName(QStringLiteral("StatusBar1Panel0"));
     panel0->setIndent(6);
     leiste->addWidget(panel0, 1);
@@ -432,6 +434,12 @@ void TForm1::erzeugeMesswerteTeile() {
                 FPollSteuerung->setBündelung({an, maxLücke});
             });
     FVerbindungsSchritte->setVerbindungsDaten(&FEinstellungen->verbindungsDaten());
+    // Once step 3 is done the values are polled whatever screen is shown: orders and quick
+    // buttons act on them, and the order frames show them as live.
+    connect(FVerbindungsSchritte, &TVerbindungsSchritte::abrufGestartet, this, [this] {
+        if (!FDiagrammSteuerung || !FDiagrammSteuerung->alteDatenGeladen)
+            FTimer.TimerPoll->start();
+    });
 }
 
 // Start-up with automatic start: load, connect, start polling, show the measurement screen.
@@ -495,7 +503,7 @@ TForm1::TBildschirmArt TForm1::aktuellerBildschirm() const {
 }
 
 QString TForm1::geräteName() const {
-    return FVerbindung->comBoxGeräteName->currentText();
+    return FEinstellungen->verbindungsDaten().name;
 }
 
 void TForm1::zeigeBildschirm(TBildschirm* ziel, const QString& ueberschrift) {
@@ -820,8 +828,7 @@ void TForm1::erzeugeDirektsteuerungsTeile() {
     d->setTimer(FTimer.TimerPoll, FTimer.TimerButtonMoveBeginn, FTimer.TimerCheckMouseUpAndPos,
                 FTimer.TimerDirBtnSendung);
     d->setProgrammOrdner(FProgrammOrdner);
-    d->setGeräteDateiPrefix(
-        [this] { return aktGerät(FVerbindung->edtSlaveNr->text(), geräteName()); });
+    d->setGeräteDateiPrefix([this] { return aktGerätPräfix(); });
     d->setReihenFarben(QList<QColor>(FFarben.panFarbe.begin() + 1, FFarben.panFarbe.end()));
     d->setSollwertZeilen([this] {
         QList<TSollwertZeile> zeilen;
@@ -914,8 +921,11 @@ void TForm1::erzeugeGeraeteTeile() {
     connect(this, &TForm1::geraeteAenderungenNachfragen, FGeraete,
             &TGeraeteVerwaltung::SpeicherNachfrageGeräte);
     connect(FGeraete, &TGeraeteVerwaltung::geraetWirdGewechselt, this, [this]() {
-        if (FZustand.Verbunden)
-            FVerbindungsSchritte->LblVerbindenMitGerätClick();
+        // Whatever the lamps showed (an automatic start marks the steps done before they
+        // run), the new device is neither connected nor polled.
+        FVerbindungsSchritte->trennen();
+        if (QLabel* p = statusPanel(0))
+            p->setText(QStringLiteral("Bereit")); // nothing is read from the new device yet
         FZustand.excelGelesen = false;
         FVerbindung->lblExcelEinlesen->setText(QStringLiteral("Steuerdatei einlesen"));
         FVerbindung->anzeigeExcelNichtEingelesen();
@@ -935,7 +945,9 @@ void TForm1::erzeugeGeraeteTeile() {
 }
 
 QString TForm1::aktGerätPräfix() const {
-    return aktGerät(FVerbindung->edtSlaveNr->text(), geräteName());
+    // The device in use, not the box and field texts while they are being edited: the files
+    // of a device switched away from are still found under its own name.
+    return aktGerät(FEinstellungen->verbindungsDaten().slaveNr, geräteName());
 }
 
 // Alarm state, indicator files, the alarm display and the SMS side with its credentials.
@@ -1058,8 +1070,7 @@ void TForm1::erzeugeDiagrammTeile() {
         new TAufzeichnungsAuswahl(*FMesszeilen, *FMesswerte, FZustand, *FMeldungen, this);
     FAufzeichnungsAuswahl->setTimer(FTimer.TimerPoll, FTimer.TimerAufzeichnung);
     FAufzeichnungsAuswahl->setProgrammOrdner(FProgrammOrdner);
-    FAufzeichnungsAuswahl->setGeraetePraefix(
-        [this]() { return aktGerät(FVerbindung->edtSlaveNr->text(), geräteName()); });
+    FAufzeichnungsAuswahl->setGeraetePraefix([this]() { return aktGerätPräfix(); });
     connect(FMesszeilen, &TMesszeilen::zeilenAufgebaut, FAufzeichnungsAuswahl,
             &TAufzeichnungsAuswahl::zeilenAngelegt);
 
@@ -1091,8 +1102,7 @@ void TForm1::erzeugeDiagrammTeile() {
                              *FAufzeichnungsAuswahl, *FMeldungen, *FUhr, FDiagrammSteuerung);
     FDiagrammDateien->setTimer(FTimer.TimerPoll, FTimer.TimerAufzeichnung);
     FDiagrammDateien->setProgrammOrdner(FProgrammOrdner);
-    FDiagrammDateien->setGeraetePraefix(
-        [this]() { return aktGerät(FVerbindung->edtSlaveNr->text(), geräteName()); });
+    FDiagrammDateien->setGeraetePraefix([this]() { return aktGerätPräfix(); });
     FDiagrammDateien->setAutomatischeEinstellungen([this]() {
         const TEinstellungen& e = FEinstellungen->einstellungen();
         return QPair<QString, QString>(e.automDatenSpeicherUhrzeit, e.automDatenSpeicherInterval);

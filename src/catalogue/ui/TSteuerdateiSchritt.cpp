@@ -76,6 +76,9 @@ void TSteuerdateiSchritt::imgSymbolDateiLadenClick() {
 
 bool TSteuerdateiSchritt::edtExcelDateinameExit() {
     const QString name = m_bildschirm.edtExcelDateiname->text();
+    // An empty field (a device just added) names no file yet: nothing to refuse or store.
+    if (name.isEmpty())
+        return true;
     if (!name.endsWith(QLatin1String("xls")) && !name.endsWith(QLatin1String("xlsx"))) {
         m_meldungen.zeigeMeldung(
             QStringLiteral("Der Dateiname muss mit der Typ-Bezeichnung .xls oder .xlsx enden."));

@@ -1,5 +1,7 @@
 #include "common/ui/TVerbindungsBildschirm.h"
 
+#include "common/ui/TKurzZeile.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -162,9 +164,11 @@ TVerbindungsBildschirm::TVerbindungsBildschirm(QWidget* parent)
     ChBoxAutomatischLaden->setStyleSheet(
         QStringLiteral("QCheckBox::indicator { width: 22px; height: 22px; }"));
 
-    lblStatusMeldungen =
-        neuesLabel(this, QStringLiteral("lblStatusMeldungen"),
-                   QStringLiteral("Keine Fehlermeldungen"), QRect(90, 598, 1138, 40), 11);
+    // A long failure text is cut with "…" and shown whole in the tooltip.
+    lblStatusMeldungen = new TKurzZeile(QStringLiteral("Keine Fehlermeldungen"), this);
+    lblStatusMeldungen->setObjectName(QStringLiteral("lblStatusMeldungen"));
+    lblStatusMeldungen->setGeometry(90, 598, 1138, 40);
+    setzeSchrift(lblStatusMeldungen, 11, false);
     lblStatusMeldungen->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     lblStatusMeldungen->setIndent(10);
     setzeHintergrund(lblStatusMeldungen, Qt::white);

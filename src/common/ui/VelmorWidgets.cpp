@@ -69,9 +69,15 @@ void TKlickPanel::paintEvent(QPaintEvent* e) {
 }
 
 void TKlickPanel::mouseReleaseEvent(QMouseEvent* e) {
-    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()))
+    if (e->button() != Qt::LeftButton) {
+        QFrame::mouseReleaseEvent(e);
+        return;
+    }
+    // Taken here: passed on, a panel lying on another panel (a button on a screen) would
+    // click that one too.
+    e->accept();
+    if (rect().contains(e->position().toPoint()))
         emit clicked();
-    QFrame::mouseReleaseEvent(e);
 }
 
 TBild::TBild(QWidget* parent) : QLabel(parent) {

@@ -1,5 +1,7 @@
 #include "diagram/ui/TDiagrammDateien.h"
 
+#include "common/core/BegrenztLesen.h"
+
 #include "common/core/TMeldungen.h"
 #include "common/core/TPollPause.h"
 #include "common/ui/Dateiwahl.h"
@@ -111,13 +113,15 @@ bool TDiagrammDateien::AlteDatenladen() {
     if (pfad.isEmpty())
         return false;
     // The file is read completely before the running recording is touched.
-    QFile datei(pfad);
-    if (!datei.open(QIODevice::ReadOnly)) {
-        m_meldungen.zeigeMeldung(QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden: %2")
-                                     .arg(QDir::toNativeSeparators(pfad), datei.errorString()));
+    const Velmor::TGelesen datei = Velmor::leseDatei(pfad, Velmor::TDateiArt::Diagrammdaten);
+    if (!datei.ok) {
+        m_meldungen.zeigeMeldung(datei.fehlt ? QStringLiteral("Die Datei \"%1\" kann nicht "
+                                                              "gelesen werden: Datei fehlt")
+                                                   .arg(QDir::toNativeSeparators(pfad))
+                                             : datei.fehler);
         return false;
     }
-    const TDiagrammDatei::TInhalt inhalt = TDiagrammDatei::lesen(datei.readAll());
+    const TDiagrammDatei::TInhalt inhalt = TDiagrammDatei::lesen(datei.bytes);
     if (inhalt.reihen.isEmpty() || inhalt.reihen.first().punkte.isEmpty()) {
         m_meldungen.zeigeMeldung(
             QStringLiteral("Die Datei \"%1\" enthält keine Messpunkte; die laufende Aufzeichnung "

@@ -1,5 +1,7 @@
 #include "measure/ui/TAufzeichnungsAuswahl.h"
 
+#include "common/core/BegrenztLesen.h"
+
 #include "common/core/TAppZustand.h"
 #include "common/core/TMeldungen.h"
 #include "common/core/TPollPause.h"
@@ -398,12 +400,11 @@ void TAufzeichnungsAuswahl::ChBoxAuswahlWiederherstellen() {
 
     QStringList uebersprungen;
     if (!pfad.isEmpty() && QFile::exists(pfad)) {
-        QFile datei(pfad);
-        if (!datei.open(QIODevice::ReadOnly)) {
-            uebersprungen.append(QStringLiteral("Die Datei konnte nicht gelesen werden: ") +
-                                 datei.errorString());
+        const Velmor::TGelesen datei = Velmor::leseDatei(pfad, Velmor::TDateiArt::Auswahl);
+        if (!datei.ok) {
+            uebersprungen.append(datei.fehler);
         } else {
-            const TCheckboxAuswahl a = TCheckboxAuswahlDatei::lesen(datei.read(64 * 1024));
+            const TCheckboxAuswahl a = TCheckboxAuswahlDatei::lesen(datei.bytes);
             AnzAktiveCheckBox = 0;
             const auto übernehmen = [&](bool lesen, const QList<TAuswahlEintrag>& eintraege) {
                 const int n = int(lesen ? m_zeilen.dz.size() : m_zeilen.dzS.size());

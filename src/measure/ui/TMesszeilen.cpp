@@ -654,6 +654,14 @@ void TMesszeilen::btnEingebenMouseDown(QPushButton* Sender) {
         pal.setColor(QPalette::Base, m_wertGeändert);
         r.SollWert->setPalette(pal);
         m_zustand.edtNichtAktualisieren.clear();
+    } else if (ergebnis.unbestätigt) {
+        // Maybe written: neither the old value nor the typed one is known to be in the device.
+        // The edit is released, so the next pass shows what the device really holds.
+        QFont f = r.SollWert->font();
+        f.setBold(false);
+        r.SollWert->setFont(f);
+        if (m_zustand.edtNichtAktualisieren == r.SollWert->objectName())
+            m_zustand.edtNichtAktualisieren.clear();
     } else {
         // Not sent: the shown value comes back and the next pass shows what the device holds.
         edtSollwertAbbrechen(r.SollWert);

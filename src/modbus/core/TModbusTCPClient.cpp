@@ -24,7 +24,7 @@ namespace {
 
 using Uhr = std::chrono::steady_clock;
 
-int restMs(Uhr::time_point ende) {
+int restZeitMs(Uhr::time_point ende) {
     const auto rest = std::chrono::duration_cast<std::chrono::milliseconds>(ende - Uhr::now());
     return rest.count() > 0 ? int(rest.count()) : 0;
 }
@@ -151,7 +151,7 @@ QByteArray TModbusTCPClient::austausch(quint8 unitId, Funktion fc, const QByteAr
     rahmen.append(pduAnfrage);
 
     try {
-        FClient->schreibeAlles(rahmen.constData(), std::size_t(rahmen.size()), restMs(ende));
+        FClient->schreibeAlles(rahmen.constData(), std::size_t(rahmen.size()), restZeitMs(ende));
     } catch (const TSocketFehler&) {
         m_veraltet = true;
         throw;
@@ -177,7 +177,7 @@ QByteArray TModbusTCPClient::austausch(quint8 unitId, Funktion fc, const QByteAr
             empfangen.remove(0, a.laenge);
             continue;
         }
-        const int rest = restMs(ende);
+        const int rest = restZeitMs(ende);
         std::size_t n = 0;
         try {
             if (rest <= 0)

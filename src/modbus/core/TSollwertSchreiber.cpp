@@ -3,6 +3,7 @@
 #include "common/core/Rundung.h"
 #include "common/core/TFehler.h"
 #include "modbus/core/TModbusTCPClient.h"
+#include "modbus/core/TTcpVerbindung.h"
 #include "modbus/core/Wertdekodierung.h"
 
 #include <cmath>
@@ -34,7 +35,21 @@ TSchreibErgebnis TSollwertSchreiber::NeuenWertUebernehmen(const QString& kennung
         if (registerWert < 0 || registerWert > 0xFFFF)
             throw TFehler(QStringLiteral("Der Wert %1 liegt außerhalb des Bereichs 0 bis 65535.")
                               .arg(registerWert));
-        m_client.WriteMultipleRegisters(quint8(unit), quint16(adresse), {quint16(registerWert)});
+        try {
+            m_client.WriteMultipleRegisters(quint8(unit), quint16(adresse),
+                                            {quint16(registerWert)});
+        } catch (const TSocketFehler& f) {
+            if (f.art() != QLatin1String("SocketTimeoutError"))
+                throw;
+            // Sent, but unanswered: a busy device often applies such a write later.
+            TSchreibErgebnis e{false,
+                               QStringLiteral("Write nicht bestätigt: ") + f.text() +
+                                   QStringLiteral(" – das Gerät kann den Wert trotzdem übernommen "
+                                                  "haben. Der nächste Abruf zeigt den Wert im "
+                                                  "Gerät.")};
+            e.unbestätigt = true;
+            return e;
+        }
     } catch (const TFehler& f) {
         return {false, QStringLiteral("Write Fehler: ") + f.text()};
     }

@@ -9,10 +9,15 @@
 class TModbusTCPClient;
 
 // What a write came to. `text` is the operator's message for a write that did not happen
-// ("Nicht verbunden", "Ungültige Adresse", "Write Fehler: " + reason); empty after success.
+// ("Nicht verbunden", "Ungültige Adresse", "Write Fehler: " + reason, or for a write whose
+// answer did not come "Write nicht bestätigt: " + reason + what that means); empty after
+// success.
 struct TSchreibErgebnis {
     bool ok = false;
     QString text;
+    // The request went out but its answer did not come (time-out): the device may have taken
+    // the value anyway. Nothing may assume that it still holds the old one.
+    bool unbestätigt = false;
 };
 
 // The one routine that writes a value to the device. Finds the holding register of a

@@ -1,5 +1,7 @@
 #include "modbus/ui/TVerbindungsSchritte.h"
 
+#include "settings/core/TGeraete.h"
+
 #include "common/core/TAppZustand.h"
 #include "common/core/TFehler.h"
 #include "common/core/TMeldungen.h"
@@ -46,6 +48,11 @@ void TVerbindungsSchritte::ConnectClick() {
     try {
         const QString host = m_daten ? m_daten->IP : m_bildschirm.edtIP->text();
         const QString portText = m_daten ? m_daten->Port : m_bildschirm.edtPort->text();
+        // Every request carries the slave ID as its unit: without a valid one the device is
+        // not used at all.
+        const QString slave = m_daten ? m_daten->slaveNr : m_bildschirm.edtSlaveNr->text();
+        if (!slaveIdGültig(slave))
+            throw TFehler(slaveIdUngültigText(slave));
         bool ok = false;
         const int port = portText.trimmed().toInt(&ok);
         if (!ok)
@@ -75,26 +82,7 @@ void TVerbindungsSchritte::LblVerbindenMitGerätClick() {
     // While a lost link is being re-opened the step shows "Verbinden mit Gerät", and a click
     // does what it says: connect now.
     if (m_zustand.Verbunden && m_client.IsConnected()) {
-        m_zustand.FAppClosing.store(true);
-        m_pollSteuerung.setWiederVerbinden(false);
-        m_TimerPoll.stop();
-        if (m_TimerAufzeichnung)
-            m_TimerAufzeichnung->stop();
-        if (m_timerSekundenUhr)
-            m_timerSekundenUhr->stop();
-        emit verbindungGetrennt();
-        // The running pass stops before its next row; only then is the link closed.
-        m_pollSteuerung.warteAufEnde();
-        const TAusgang aus = m_client.Close();
-        if (!aus.ok) {
-            m_meldungen.zeigeMeldung(aus.text);
-            return;
-        }
-        m_zustand.Verbunden = false;
-        m_zustand.lesenGestartet = false;
-        m_bildschirm.AnzeigeKeineVerbindung();
-        m_bildschirm.AnzeigeKeinDatenAbruf();
-        m_bildschirm.pnlweiss->hide();
+        trennen();
     } else {
         m_zustand.FAppClosing.store(false);
         ConnectClick();
@@ -102,13 +90,39 @@ void TVerbindungsSchritte::LblVerbindenMitGerätClick() {
     }
 }
 
+bool TVerbindungsSchritte::trennen() {
+    m_zustand.FAppClosing.store(true);
+    m_pollSteuerung.setWiederVerbinden(false);
+    m_TimerPoll.stop();
+    if (m_TimerAufzeichnung)
+        m_TimerAufzeichnung->stop();
+    if (m_timerSekundenUhr)
+        m_timerSekundenUhr->stop();
+    emit verbindungGetrennt();
+    // The running pass stops before its next row; only then is the link closed.
+    m_pollSteuerung.warteAufEnde();
+    const TAusgang aus = m_client.Close();
+    if (!aus.ok) {
+        m_meldungen.zeigeMeldung(aus.text);
+        return false;
+    }
+    m_zustand.Verbunden = false;
+    m_zustand.lesenGestartet = false;
+    m_bildschirm.AnzeigeKeineVerbindung();
+    m_bildschirm.AnzeigeKeinDatenAbruf();
+    m_bildschirm.pnlweiss->hide();
+    return true;
+}
+
 void TVerbindungsSchritte::LblGeräteWerteAbrufenClick() {
     emit geraeteNachfrage();
     ModbusWerteEinlesenClick();
     emit einstellungenSpeichern();
     // Step 3 shows done only when reading has really started.
-    if (m_zustand.lesenGestartet)
+    if (m_zustand.lesenGestartet) {
         m_bildschirm.AnzeigeDatenAbruf();
+        emit abrufGestartet();
+    }
 }
 
 void TVerbindungsSchritte::ModbusWerteEinlesenClick() {

@@ -34,6 +34,9 @@ public:
     void ConnectClick();
     void SomeAction(const QString& host, quint16 port);
     void LblVerbindenMitGerätClick();
+    // Stops polling and closes the link without asking anything (a disconnect, or another
+    // device chosen); false when the client stays connected (the operator has been told).
+    bool trennen();
     void LblGeräteWerteAbrufenClick();
     void ModbusWerteEinlesenClick();
     void ModbusWerteEinlesenASync();
@@ -52,6 +55,7 @@ signals:
     void verbindungGetrennt(); // alarm files and lists are cleared by their owner
     void tickNachStart();      // after a tick started its pass (the legend refreshes)
     void tabellenGelesen();    // a pass read both tables (the recording duration updates)
+    void abrufGestartet();     // step 3 done: the values are read from now on
 
 private:
     void durchlaufBeendet(TPollDurchlauf::Ende ende, const QString& abbruchText,

@@ -1,5 +1,7 @@
 #include "orders/core/TAuftragsDatei.h"
 
+#include "common/core/BegrenztLesen.h"
+
 #include "common/core/TFehler.h"
 
 #include <QDir>
@@ -105,11 +107,13 @@ TAuftragsDateiInhalt TAuftragsDatei::ausBytes(const QByteArray& bytes) {
 }
 
 TAuftragsDateiInhalt TAuftragsDatei::lesen(const QString& pfad) {
-    QFile datei(pfad);
-    if (!datei.open(QIODevice::ReadOnly))
-        throw TFehler(QStringLiteral("Die Auftragsdatei \"%1\" konnte nicht gelesen werden.")
-                          .arg(QDir::toNativeSeparators(pfad)));
-    return ausBytes(datei.readAll());
+    const Velmor::TGelesen g = Velmor::leseDatei(pfad, Velmor::TDateiArt::Auftraege);
+    if (!g.ok)
+        throw TFehler(g.fehlt ? QStringLiteral("Die Auftragsdatei \"%1\" konnte nicht gelesen "
+                                               "werden.")
+                                    .arg(QDir::toNativeSeparators(pfad))
+                              : g.fehler);
+    return ausBytes(g.bytes);
 }
 
 void TAuftragsDatei::schreiben(const QString& pfad, const QList<TAuftragData>& auftraege) {

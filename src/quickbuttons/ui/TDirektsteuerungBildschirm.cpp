@@ -1,5 +1,7 @@
 #include "quickbuttons/ui/TDirektsteuerungBildschirm.h"
 
+#include "common/core/BegrenztLesen.h"
+
 #include "common/core/TMeldungen.h"
 #include "common/core/TPollPause.h"
 #include "common/ui/VelmorWidgets.h"
@@ -1302,13 +1304,14 @@ void TDirektsteuerungBildschirm::pnlDirektButtonsWiederherstellenClick() {
 
 void TDirektsteuerungBildschirm::ImportButtonsVonCSV(const QString& datei) {
     TPollPause pause(FTimerPoll);
-    QFile f(datei);
-    if (!f.open(QIODevice::ReadOnly)) {
-        zeigeMeldung(QStringLiteral("Die Button-Datei \"%1\" kann nicht gelesen werden.")
-                         .arg(QDir::toNativeSeparators(datei)));
+    const Velmor::TGelesen g = Velmor::leseDatei(datei, Velmor::TDateiArt::Buttons);
+    if (!g.ok) {
+        zeigeMeldung(g.fehlt ? QStringLiteral("Die Button-Datei \"%1\" kann nicht gelesen werden.")
+                                   .arg(QDir::toNativeSeparators(datei))
+                             : g.fehler);
         return;
     }
-    const TButtonDateiInhalt inhalt = TButtonDatei::lese(f.readAll());
+    const TButtonDateiInhalt inhalt = TButtonDatei::lese(g.bytes);
     if (inhalt.titelGelesen) {
         for (int r = 0; r < kDirBtnReihen; ++r) {
             const QString text = inhalt.belegung.titel[r];

@@ -1,5 +1,7 @@
 #include "settings/core/TEinstellungsDatei.h"
 
+#include "common/core/BegrenztLesen.h"
+#include "common/core/MeldungKuerzen.h"
 #include "common/core/TFehler.h"
 #include "common/core/Windows1252.h"
 
@@ -33,7 +35,7 @@ constexpr int kZeilenJeGerät = 5;
 // Everything the file can hold; lines beyond are never looked at.
 constexpr int kMaxZeilen = kKopfZeilen + kZeilenJeGerät * TGeräteTabelle::MaxGeräte;
 // A real file has a few KB; more is read no further.
-constexpr qint64 kMaxDateiBytes = 1024 * 1024;
+const qint64 kMaxDateiBytes = Velmor::höchstBytes(Velmor::TDateiArt::Einstellungen);
 const QString kHinweisZuLang =
     QStringLiteral("Die Einstellungsdatei ist länger als erwartet. Der Rest wurde nicht gelesen.");
 
@@ -102,14 +104,6 @@ bool istStunde(const QString& s) {
     bool ok = false;
     const int h = s.toInt(&ok);
     return s.size() == 2 && s[0].isDigit() && s[1].isDigit() && ok && h >= 0 && h <= 23;
-}
-
-// A field holding a line break would shift every following line of the file.
-QString einzeilig(QString s) {
-    s.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
-    s.replace(QLatin1Char('\r'), QLatin1Char(' '));
-    s.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    return s;
 }
 
 QString bündelText(const TBündelEinstellung& b) {
@@ -246,6 +240,20 @@ TEinstellungen TEinstellungsDatei::ausBytes(const QByteArray& bytes, QString* hi
             e.geräte.bündelung.insert(g.name, b);
         }
     }
+    // A slave ID becomes part of file names and the unit of every request: one that is no
+    // unit number is kept for the operator to correct, and the device is not connected.
+    if (hat(4) && !slaveIdGültig(e.slaveNr)) {
+        hinweisAnfügen(hinweis, QStringLiteral("Zeile 4 der Einstellungsdatei: ") +
+                                    slaveIdUngültigText(e.slaveNr));
+    }
+    for (int k = 0; k < e.geräte.VorhandeneGeräte; ++k) {
+        const TGeräte& g = e.geräte.Ger[static_cast<std::size_t>(k)];
+        if (!slaveIdGültig(g.slaveNr) && !(hat(4) && g.slaveNr == e.slaveNr)) {
+            hinweisAnfügen(hinweis,
+                           QStringLiteral("Gerät \"%1\" in der Einstellungsdatei: ").arg(g.name) +
+                               slaveIdUngültigText(g.slaveNr));
+        }
+    }
     if (ohneNamen) {
         hinweisAnfügen(hinweis, QStringLiteral("Ein Gerät ohne Namen in der Einstellungsdatei "
                                                "wurde übergangen."));
@@ -254,18 +262,15 @@ TEinstellungen TEinstellungsDatei::ausBytes(const QByteArray& bytes, QString* hi
 }
 
 TEinstellungen TEinstellungsDatei::lesen(const QString& pfad, QString* hinweis) {
-    QFile datei(pfad);
-    if (!datei.exists()) {
+    const Velmor::TGelesen g = Velmor::leseDatei(pfad, Velmor::TDateiArt::Einstellungen);
+    if (g.fehlt) {
         return TEinstellungen{};
     }
-    if (!datei.open(QIODevice::ReadOnly)) {
-        hinweisAnfügen(hinweis, QStringLiteral("Die Einstellungsdatei \"%1\" konnte nicht gelesen "
-                                               "werden. Es gelten die Standardeinstellungen.")
-                                    .arg(QDir::toNativeSeparators(pfad)));
+    if (!g.ok) {
+        hinweisAnfügen(hinweis, g.fehler + QStringLiteral(" Es gelten die Standardeinstellungen."));
         return TEinstellungen{};
     }
-    // One byte more than is read, so ausBytes sees that the file is too long.
-    return ausBytes(datei.read(kMaxDateiBytes + 1), hinweis);
+    return ausBytes(g.bytes, hinweis);
 }
 
 QByteArray TEinstellungsDatei::inBytes(const TEinstellungen& e) {
@@ -296,7 +301,8 @@ QByteArray TEinstellungsDatei::inBytes(const TEinstellungen& e) {
 
     QByteArray bytes;
     for (const QString& zeile : std::as_const(z)) {
-        bytes += Velmor::nachWindows1252(einzeilig(zeile));
+        // A field holding a line break would shift every following line of the file.
+        bytes += Velmor::nachWindows1252(Velmor::einzeilig(zeile));
         bytes += "\r\n";
     }
     return bytes;

@@ -6,6 +6,20 @@ TGeräteTabelle::TGeräteTabelle() {
                      QStringLiteral("502")};
 }
 
+namespace {
+
+QString dateinamenTauglich(QString s) {
+    for (QChar& c : s) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F ||
+            QStringLiteral("\\/:*?\"<>|").contains(c)) {
+            c = QLatin1Char('_');
+        }
+    }
+    return s;
+}
+
+} // namespace
+
 QString aktGerät(const QString& slaveNr, const QString& geräteName) {
     bool istZahl = false;
     const int wert = slaveNr.trimmed().toInt(&istZahl);
@@ -18,10 +32,18 @@ QString aktGerät(const QString& slaveNr, const QString& geräteName) {
     if (!name.isEmpty() && name.back().isHighSurrogate()) {
         name.chop(1); // never cut a character in half
     }
-    for (QChar& c : name) {
-        if (c.unicode() < 0x20 || QStringLiteral("\\/:*?\"<>|").contains(c)) {
-            c = QLatin1Char('_');
-        }
-    }
-    return präfix + QLatin1Char('-') + name + QStringLiteral(", ");
+    return dateinamenTauglich(präfix) + QLatin1Char('-') + dateinamenTauglich(name) +
+           QStringLiteral(", ");
+}
+
+bool slaveIdGültig(const QString& slaveNr) {
+    bool istZahl = false;
+    const int wert = slaveNr.trimmed().toInt(&istZahl);
+    return istZahl && wert >= 0 && wert <= 255;
+}
+
+QString slaveIdUngültigText(const QString& slaveNr) {
+    return QStringLiteral("Die Slave-ID \"%1\" ist ungültig: sie muss eine ganze Zahl von 0 bis "
+                          "255 sein. Das Gerät wird erst verwendet, wenn sie korrigiert ist.")
+        .arg(slaveNr);
 }

@@ -41,6 +41,12 @@ struct TGeräteTabelle {
 //
 // A slave text that is a whole number is written as that number (blanks and further leading
 // zeros dropped); one that is no whole number is used as it is. Characters that no file name may
-// hold ('\\', '/', ':', '*', '?', '"', '<', '>', '|') and control characters in the name
-// part become '_', so that every device can keep its files beside the program.
+// hold ('\\', '/', ':', '*', '?', '"', '<', '>', '|') and control characters in either part
+// become '_', so that every device keeps its files beside the program and no file name leaves
+// that folder.
 QString aktGerät(const QString& slaveNr, const QString& geräteName);
+
+// Whether `slaveNr` can address a unit: a whole number from 0 to 255.
+bool slaveIdGültig(const QString& slaveNr);
+// The German refusal of a slave ID that is not valid.
+QString slaveIdUngültigText(const QString& slaveNr);

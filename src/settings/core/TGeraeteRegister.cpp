@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr int kMaxSlaveId = 255;
-
 const QString kAuswahl = QStringLiteral("Checkbox-Auswahl.txt");
 const QString kButtons = QStringLiteral("Buttons.csv");
 const QString kAufträge = QStringLiteral("Aufträge.dat");
@@ -115,9 +113,7 @@ TGeraeteRegister::TAnzeige TGeraeteRegister::löschen(int k) {
 
 QString TGeraeteRegister::slaveFehler(const TGeräteTabelle& tabelle, int k,
                                       const QString& slaveNr) {
-    bool istZahl = false;
-    const int wert = slaveNr.trimmed().toInt(&istZahl);
-    if (!istZahl || wert < 0 || wert > kMaxSlaveId)
+    if (!slaveIdGültig(slaveNr))
         return QStringLiteral("Die Slave-ID muss eine ganze Zahl von 0 bis 255 sein.");
     for (int i = 0; i < tabelle.VorhandeneGeräte; ++i) {
         if (i == k)
@@ -126,7 +122,7 @@ QString TGeraeteRegister::slaveFehler(const TGeräteTabelle& tabelle, int k,
         bool andereIstZahl = false;
         const int andere = g.slaveNr.trimmed().toInt(&andereIstZahl);
         // "07" and "7" address the same unit.
-        if (g.slaveNr == slaveNr || (andereIstZahl && andere == wert))
+        if (g.slaveNr == slaveNr || (andereIstZahl && andere == slaveNr.trimmed().toInt()))
             return QStringLiteral("Die Slave-ID  \"") + slaveNr +
                    QStringLiteral("\"  ist schon dem Gerät  \"") + g.name +
                    QStringLiteral("\"  zugewiesen.");

@@ -8,6 +8,9 @@ struct TVerbindungsDaten {
     QString IP;
     QString Port;
     QString slaveNr = QStringLiteral("1");
+    // The device in use: with the slave ID it names the per-device files (alarm indicator
+    // files among them), so it changes with the device, not with each key typed in the box.
+    QString name;
 
     bool operator==(const TVerbindungsDaten&) const = default;
 };

@@ -105,7 +105,7 @@ void TEinstellungenAnbindung::EinstellungenLesen() {
         if (box && box->findText(text) >= 0)
             box->setCurrentIndex(box->findText(text));
     comboxGeräteNamenFüllen();
-    m_verbindung = {e.IP, e.Port, e.slaveNr};
+    m_verbindung = {e.IP, e.Port, e.slaveNr, m_bildschirm.comBoxGeräteName->currentText()};
     setBündelung(e.bündelung);
     emit slaveGeaendert(m_verbindung.slaveNr);
     if (!hinweis.isEmpty())
@@ -124,13 +124,55 @@ void TEinstellungenAnbindung::comboxGeräteNamenFüllen() {
         box->setEditText(QString());
 }
 
+void TEinstellungenAnbindung::gerätenameÜbernehmen() {
+    m_verbindung.name = m_bildschirm.comBoxGeräteName->currentText();
+}
+
+void TEinstellungenAnbindung::felderÜbernehmen() {
+    gerätenameÜbernehmen();
+    m_verbindung.IP = m_bildschirm.edtIP->text();
+    m_verbindung.Port = m_bildschirm.edtPort->text();
+    const QString slave = m_bildschirm.edtSlaveNr->text();
+    alteSlaveNr = slave;
+    if (m_verbindung.slaveNr != slave) {
+        m_verbindung.slaveNr = slave;
+        emit slaveGeaendert(slave);
+    }
+}
+
 bool TEinstellungenAnbindung::EinstellungenSpeichern() {
     TEinstellungen& e = m_einstellungen;
-    e.excelDateiname = m_bildschirm.edtExcelDateiname->text();
-    e.slaveNr = m_bildschirm.edtSlaveNr->text();
-    e.GeräteAnfangsItemText = m_bildschirm.comBoxGeräteName->currentText();
-    e.IP = m_bildschirm.edtIP->text();
-    e.Port = m_bildschirm.edtPort->text();
+    const QString name = m_bildschirm.comBoxGeräteName->currentText();
+    const int gewählt = gewählterEintrag();
+    const bool neuesGerät =
+        gewählt >= 0 && name.trimmed().isEmpty() && e.geräte.Ger[size_t(gewählt)].name.isEmpty();
+    if (!neuesGerät) {
+        e.excelDateiname = m_bildschirm.edtExcelDateiname->text();
+        e.slaveNr = m_bildschirm.edtSlaveNr->text();
+        e.GeräteAnfangsItemText = name;
+        e.IP = m_bildschirm.edtIP->text();
+        e.Port = m_bildschirm.edtPort->text();
+    } else {
+        // A device being entered has no name yet and no data worth starting with: the start
+        // lines keep naming a device of the table (the one they named, else the first).
+        const TGeräteTabelle& t = e.geräte;
+        int k = -1;
+        for (int i = 0; i < t.VorhandeneGeräte && k < 0; ++i)
+            if (!t.Ger[size_t(i)].name.isEmpty() &&
+                t.Ger[size_t(i)].name == e.GeräteAnfangsItemText)
+                k = i;
+        for (int i = 0; i < t.VorhandeneGeräte && k < 0; ++i)
+            if (!t.Ger[size_t(i)].name.isEmpty())
+                k = i;
+        if (k >= 0) {
+            const TGeräte& g = t.Ger[size_t(k)];
+            e.excelDateiname = g.excelDateiname;
+            e.slaveNr = g.slaveNr;
+            e.GeräteAnfangsItemText = g.name;
+            e.IP = g.IP;
+            e.Port = g.Port;
+        }
+    }
     e.AutomatischLadenUndVerbinden = m_zustand.AutomatischLadenUndVerbinden;
     if (m_linienNormal)
         e.linienNormal = m_linienNormal->currentText();

@@ -42,6 +42,11 @@ public:
     void edtIPExit();
     void edtPortExit();
     void steuerdateiGeaendert(const QString& pfad);
+    // The fields were filled with another device's data (chosen, added or deleted): from now
+    // on every request goes to this device's slave ID, and IP and port are its own.
+    void felderÜbernehmen();
+    // A name typed for the shown device has been taken into the table.
+    void gerätenameÜbernehmen();
 
 signals:
     void geraeteNachfrage();

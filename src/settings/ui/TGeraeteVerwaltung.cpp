@@ -3,6 +3,7 @@
 #include "common/core/TAppZustand.h"
 #include "common/core/TMeldungen.h"
 #include "common/ui/TVerbindungsBildschirm.h"
+#include "common/ui/VelmorWidgets.h"
 #include "settings/ui/TEinstellungenAnbindung.h"
 
 #include <QComboBox>
@@ -50,7 +51,8 @@ bool TGeraeteVerwaltung::eventFilter(QObject* o, QEvent* e) {
         if (comBoxGeräteNameKeyPress(k->key(), k->text()))
             return true;
     } else if (e->type() == QEvent::FocusOut && o == FNamenBox && FPruefeVerlassen &&
-               static_cast<QFocusEvent*>(e)->reason() != Qt::PopupFocusReason) {
+               Velmor::fokusWechseltImFenster(static_cast<QFocusEvent*>(e)->reason())) {
+        // A message box or the list's popup taking the focus is no leaving of the box.
         // After the focus has settled, so that a message box does not re-enter here.
         QTimer::singleShot(0, this, [this]() {
             if (FNamenBox)
@@ -61,7 +63,11 @@ bool TGeraeteVerwaltung::eventFilter(QObject* o, QEvent* e) {
 }
 
 bool TGeraeteVerwaltung::comBoxGeräteNameKeyPress(int key, const QString& text) {
-    if (FBildschirm.comBoxGeräteName->count() == 1)
+    // The only entry, and a new device that has no name yet, may be named by typing.
+    const QComboBox* box = FBildschirm.comBoxGeräteName;
+    const int k = box->currentIndex();
+    if (box->count() == 1 ||
+        (k >= 0 && k < FRegister->liste().size() && FRegister->liste().at(k).isEmpty()))
         FTastenIgnorieren = false;
     if (!FTastenIgnorieren)
         return false;
@@ -91,14 +97,27 @@ void TGeraeteVerwaltung::zeige(const TGeraeteRegister::TAnzeige& a) {
     FBildschirm.edtPort->setText(a.felder.Port);
 }
 
+void TGeraeteVerwaltung::gewechselt() {
+    FEinstellungen.felderÜbernehmen();
+    emit geraetGewechselt(
+        aktGerät(FBildschirm.edtSlaveNr->text(), FBildschirm.comBoxGeräteName->currentText()));
+}
+
 void TGeraeteVerwaltung::pnlGerätHinzufügenClick() {
     FTastenIgnorieren = false;
+    if (FRegister->liste().size() >= TGeräteTabelle::MaxGeräte)
+        return;
+    // The new device is the one shown from now on: the old one's link and files rest.
+    emit geraetWirdGewechselt();
     TGeraeteRegister::TAnzeige a;
     if (!FRegister->hinzufügen(a))
         return;
     zeige(a);
     FZustand.GeräteVerändert = true;
+    gewechselt();
+    FPruefeVerlassen = false;
     FBildschirm.comBoxGeräteName->setFocus();
+    FPruefeVerlassen = true;
 }
 
 void TGeraeteVerwaltung::pnlGerätLöschenClick() {
@@ -109,11 +128,13 @@ void TGeraeteVerwaltung::pnlGerätLöschenClick() {
     if (k < 0) {
         box->setEditText(QString());
     } else {
+        emit geraetWirdGewechselt();
         const TGeraeteRegister::TAnzeige a = FRegister->löschen(k);
         zeige(a);
         if (FRegister->liste() == QStringList{QString()})
             FTastenIgnorieren = false;
         FZustand.GeräteVerändert = true;
+        gewechselt();
     }
     FPruefeVerlassen = false;
     box->setFocus();
@@ -141,6 +162,7 @@ bool TGeraeteVerwaltung::comBoxGeräteNameExit() {
     else
         box->setItemText(a.index, a.text);
     box->setCurrentIndex(a.index);
+    FEinstellungen.gerätenameÜbernehmen();
     return true;
 }
 
@@ -156,7 +178,7 @@ void TGeraeteVerwaltung::comBoxGeräteNameSelect(int index) {
     FBildschirm.edtPort->setText(g.Port);
     FEinstellungen.setBündelung(tabelle.bündelung.value(g.name));
     FEinstellungen.EinstellungenSpeichern();
-    emit geraetGewechselt(aktGerät(g.slaveNr, FBildschirm.comBoxGeräteName->currentText()));
+    gewechselt();
 }
 
 void TGeraeteVerwaltung::GeräteInfosSammeln() {
@@ -173,5 +195,6 @@ void TGeraeteVerwaltung::SpeicherNachfrageGeräte() {
             QStringLiteral("Sollen die veränderten Geräte-Informationen gespeichert werden?")))
         return;
     GeräteInfosSammeln();
+    FEinstellungen.gerätenameÜbernehmen();
     FEinstellungen.EinstellungenSpeichern();
 }

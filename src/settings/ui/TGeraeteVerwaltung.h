@@ -40,8 +40,9 @@ public:
     bool tastenIgnorieren() const { return FTastenIgnorieren; }
 
 signals:
-    // Another device was chosen: its link is to be closed and its catalogue unloaded before
-    // the fields show the new device.
+    // Another device is about to be shown (chosen, added, or the shown one deleted): the old
+    // one's link is to be closed, its orders and alarms stopped and its catalogue unloaded
+    // before the fields show the new device.
     void geraetWirdGewechselt();
     // The fields show the chosen device and the settings file is written.
     void geraetGewechselt(const QString& praefix);
@@ -52,6 +53,8 @@ protected:
 private:
     void zeige(const TGeraeteRegister::TAnzeige& anzeige);
     void listeZeigen(int index, const QString& text);
+    // After the fields show another device: requests go to it from now on.
+    void gewechselt();
 
     QString FProgrammOrdner;
     TVerbindungsBildschirm& FBildschirm;

@@ -145,7 +145,9 @@ private slots:
         TForm1 form(ordner.path(), &meldungen);
         const TVerbindungsDaten& d = form.einstellungen()->verbindungsDaten();
         QCOMPARE(d, (TVerbindungsDaten{QStringLiteral("10.0.0.7"), QStringLiteral("502"),
-                                       QStringLiteral("2")}));
+                                       QStringLiteral("2"),
+                                       form.verbindung()->comBoxGeräteName->currentText()}));
+        QVERIFY(!d.name.isEmpty());
         form.verbindung()->edtIP->setText(QStringLiteral("127.0.0.1"));
         form.verbindung()->edtPort->setText(QStringLiteral("1502"));
         QCOMPARE(d.IP, QStringLiteral("127.0.0.1"));

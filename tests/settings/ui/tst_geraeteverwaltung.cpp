@@ -17,11 +17,21 @@
 
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
+// Clicks a control where it is on the screen: the window finds the widget at that point.
+void klicke(QWidget* w) {
+    QWidget* fenster = w->window();
+    const QPoint mitte = w->mapTo(fenster, w->rect().center());
+    QWidget* ziel = fenster->childAt(mitte);
+    QVERIFY(ziel == w || w->isAncestorOf(ziel));
+    QTest::mouseClick(ziel, Qt::LeftButton, {}, ziel->mapFrom(fenster, mitte));
+}
+
 struct TProgrammOrdner {
     QTemporaryDir ordner;
     QString einstellungen = ordner.filePath(TEinstellungsDatei::dateiname());
@@ -126,6 +136,95 @@ private slots:
         QVERIFY(form.geraete()->comBoxGeräteNameExit());
         QCOMPARE(v->comBoxGeräteName->itemText(0), QStringLiteral("Neu"));
         QVERIFY(meldungen.meldungen.isEmpty());
+    }
+
+    // "+ Gerät hinzufügen" clicked as the operator does: no question at the click, the new
+    // device is named by typing even after another window had the focus for a moment (a message
+    // box), and the question comes before the next action that needs it.
+    void addedDeviceCanBeNamedAfterTheFocusWasAway() {
+        TProgrammOrdner p;
+        TTestMeldungen meldungen;
+        TForm1 form(p.ordner.path(), &meldungen);
+        form.show();
+        QApplication::setActiveWindow(&form);
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        TVerbindungsBildschirm* v = form.verbindung();
+        klicke(v->pnlGerätHinzufügen);
+        QCOMPARE(meldungen.fragen, QStringList());
+        QCOMPARE(v->comBoxGeräteName->currentIndex(), 2);
+        QVERIFY(v->comBoxGeräteName->hasFocus());
+
+        QWidget anderesFenster;
+        anderesFenster.show();
+        QApplication::setActiveWindow(&anderesFenster);
+        QVERIFY(QTest::qWaitForWindowActive(&anderesFenster));
+        QApplication::setActiveWindow(&form);
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QTest::qWait(10);
+
+        QTest::keyClicks(v->comBoxGeräteName->lineEdit(), QStringLiteral("Garage"));
+        QVERIFY2(meldungen.meldungen.isEmpty(), qPrintable(meldungen.meldungen.join('|')));
+        QCOMPARE(v->comBoxGeräteName->currentText(), QStringLiteral("Garage"));
+        klicke(v->edtIP);
+        QTRY_COMPARE(v->comBoxGeräteName->itemText(2), QStringLiteral("Garage"));
+        // Clicking the delete button, the folder symbol or a step is no click on the free
+        // area; only the free area and the listed actions ask.
+        QCOMPARE(meldungen.fragen, QStringList());
+        QTest::mouseClick(v, Qt::LeftButton, {}, QPoint(5, v->height() - 5));
+        QCOMPARE(meldungen.fragen, QStringList{QStringLiteral(
+                                       "Sollen die veränderten Geräte-Informationen gespeichert "
+                                       "werden?")});
+    }
+
+    // A device added but never named must not blank the start lines of the settings file: the
+    // next start would find no control file and no address.
+    void halfMadeDeviceKeepsTheSettingsFileWhole() {
+        TProgrammOrdner p;
+        {
+            TTestMeldungen meldungen;
+            TForm1 form(p.ordner.path(), &meldungen);
+            form.geraete()->pnlGerätHinzufügenClick();
+            form.einstellungen()->EinstellungenSpeichern();
+        } // "Programm beenden" writes the file once more
+        const TEinstellungen e = TEinstellungsDatei::lesen(p.einstellungen);
+        QCOMPARE(e.excelDateiname, QStringLiteral("dach.csv"));
+        QCOMPARE(e.slaveNr, QStringLiteral("1"));
+        QCOMPARE(e.GeräteAnfangsItemText, QStringLiteral("Dach"));
+        QCOMPARE(e.IP, QStringLiteral("127.0.0.1"));
+        QCOMPARE(e.Port, QStringLiteral("502"));
+        QCOMPARE(e.geräte.VorhandeneGeräte, 2);
+    }
+
+    // A slave ID in the file that is no unit number: the operator is told, the device is not
+    // connected, and no per-device file name leaves the program folder.
+    void badSlaveIdFromTheFileIsNotUsed_data() {
+        QTest::addColumn<QString>("slave");
+        QTest::newRow("Pfad") << QStringLiteral("../../x");
+        QTest::newRow("absolut") << QStringLiteral("/tmp/velmor-x");
+        QTest::newRow("zu groß") << QStringLiteral("256");
+    }
+    void badSlaveIdFromTheFileIsNotUsed() {
+        QFETCH(QString, slave);
+        TTestModbusServer server;
+        TProgrammOrdner p(QString::number(server.port()));
+        TEinstellungen e = TEinstellungsDatei::lesen(p.einstellungen);
+        e.slaveNr = slave;
+        e.geräte.Ger[0].slaveNr = slave;
+        TEinstellungsDatei::schreiben(p.einstellungen, e);
+        TTestMeldungen meldungen;
+        TForm1 form(p.ordner.path(), &meldungen);
+        QCOMPARE(meldungen.meldungen.size(), 1);
+        QVERIFY2(meldungen.meldungen[0].contains(QStringLiteral("Slave-ID \"") + slave),
+                 qPrintable(meldungen.meldungen[0]));
+        QVERIFY(!QFileInfo(form.aktGerätPräfix()).fileName().isEmpty());
+        QCOMPARE(QFileInfo(form.aktGerätPräfix()).fileName(), form.aktGerätPräfix());
+        form.zustand().excelGelesen = true;
+        form.verbindungsSchritte()->LblVerbindenMitGerätClick();
+        QVERIFY(!form.zustand().Verbunden);
+        QCOMPARE(server.anfragen(), 0);
+        QVERIFY2(meldungen.meldungen.last().startsWith(
+                     QStringLiteral("Verbindungsfehler: Die Slave-ID \"") + slave),
+                 qPrintable(meldungen.meldungen.last()));
     }
 
     void newSlaveIdOffersToDeleteTheOldFiles() {
