@@ -83,6 +83,9 @@ TDirektsteuerungBildschirm::TDirektsteuerungBildschirm(QWidget* parent)
                            QStringLiteral("lblMesswerteLinks3"));
     erzeugeDiagrammLeiste(QStringLiteral("pnlDiagramme3"), QStringLiteral("lblDiagramme3"));
     erzeugeGeräteLabel(QStringLiteral("lblGerät3"));
+    // Date and time, filled by the main window's clock every second.
+    neuesLabel(this, QStringLiteral("lblDatum3"), QString(), QRect(1380, 16, 280, 36), 14, true);
+    neuesLabel(this, QStringLiteral("lblUhrzeit3"), QString(), QRect(1670, 16, 140, 36), 14, true);
     const int x0 = kLeistenBreite + 40;
 
     auto* definition = neuerRahmen(this, QStringLiteral("pnlDirBtnDefinition"),
