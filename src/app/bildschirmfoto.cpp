@@ -12,29 +12,43 @@
 
 #include <QTimer>
 
+namespace {
+void zeigen(TForm1& form, const QString& bildschirm, const QString& diagrammDatei) {
+    if (!diagrammDatei.isEmpty()) {
+        TDiagrammDateien* dateien = form.diagrammDateien();
+        dateien->setDateiWahl({}, [diagrammDatei](const QString&, const QString&, const QString&) {
+            return diagrammDatei;
+        });
+        dateien->AlteDatenladen();
+        dateien->setDateiWahl({}, {});
+    }
+    form.zeigeBildschirmNachName(bildschirm);
+    if (qEnvironmentVariable("VELMOR_LEGENDE") == QLatin1String("aus") &&
+        form.diagramme()->pnlEditZeilen->isVisible())
+        form.diagramme()->legendeUmschalten();
+    if (qEnvironmentVariable("VELMOR_DIALOG") == QLatin1String("auswahl-laden"))
+        QTimer::singleShot(300, &form, [&form] {
+            form.aufzeichnungsAuswahl()->pnlChBoxAuswahlWiederherstellenClick();
+        });
+}
+} // namespace
+
 int main(int argc, char* argv[]) {
     return velmorStarten(argc, argv, [](TForm1& form) {
         const QString bildschirm = qEnvironmentVariable("VELMOR_BILDSCHIRM");
         const QString diagrammDatei = qEnvironmentVariable("VELMOR_DIAGRAMMDATEI");
         if (bildschirm.isEmpty())
             return;
-        QTimer::singleShot(300, &form, [&form, bildschirm, diagrammDatei] {
-            if (!diagrammDatei.isEmpty()) {
-                TDiagrammDateien* dateien = form.diagrammDateien();
-                dateien->setDateiWahl({},
-                                      [diagrammDatei](const QString&, const QString&,
-                                                      const QString&) { return diagrammDatei; });
-                dateien->AlteDatenladen();
-                dateien->setDateiWahl({}, {});
-            }
-            form.zeigeBildschirmNachName(bildschirm);
-            if (qEnvironmentVariable("VELMOR_LEGENDE") == QLatin1String("aus") &&
-                form.diagramme()->pnlEditZeilen->isVisible())
-                form.diagramme()->legendeUmschalten();
-            if (qEnvironmentVariable("VELMOR_DIALOG") == QLatin1String("auswahl-laden"))
-                QTimer::singleShot(300, &form, [&form] {
-                    form.aufzeichnungsAuswahl()->pnlChBoxAuswahlWiederherstellenClick();
-                });
-        });
+        // The screen once the automatic start has done its three steps (at most 10 s).
+        auto* warten = new QTimer(&form);
+        warten->setInterval(200);
+        QObject::connect(warten, &QTimer::timeout, &form,
+                         [&form, warten, bildschirm, diagrammDatei, versuch = 0]() mutable {
+                             if (!form.zustand().dreiSchritteErledigt() && ++versuch < 50)
+                                 return;
+                             warten->stop();
+                             zeigen(form, bildschirm, diagrammDatei);
+                         });
+        warten->start();
     });
 }

@@ -217,15 +217,20 @@ TDiagrammBildschirm::TDiagrammBildschirm(QWidget* parent)
     pnlDiagrammInhalt->setObjectName(QStringLiteral("pnlDiagrammInhalt"));
     pnlDiagrammInhalt->setGeometry(0, 0, kBreite - links, kHoehe);
     setzeHintergrund(pnlDiagrammInhalt, hintergrund());
-    for (QObject* o : children()) {
+    const QObjectList kinder = children(); // a copy: moving a child changes the list
+    for (QObject* o : kinder) {
         auto* w = qobject_cast<QWidget*>(o);
         if (!w || w == messwerteLeiste() || w == ScrollBoxBildschirm)
             continue;
         const QRect r = w->geometry().translated(-links, 0);
-        const bool verborgen = w->isHidden();
+        // Hidden by the code above (the floating windows) stays hidden; the rest shows with
+        // the panel.
+        const bool verborgen = w->testAttribute(Qt::WA_WState_ExplicitShowHide) &&
+                               w->testAttribute(Qt::WA_WState_Hidden);
         w->setParent(pnlDiagrammInhalt);
         w->setGeometry(r);
-        w->setVisible(!verborgen);
+        if (verborgen)
+            w->hide();
     }
     ScrollBoxBildschirm->setWidget(pnlDiagrammInhalt);
 }
@@ -245,8 +250,8 @@ void TDiagrammBildschirm::inhaltEinpassen() {
                        static_cast<QWidget*>(pnlUnten)})
         bedarf = bedarf.united(w->geometry());
     const QSize sicht = ScrollBoxBildschirm->maximumViewportSize();
-    pnlDiagrammInhalt->resize(std::max(bedarf.right() + 10, sicht.width()),
-                              std::max(bedarf.bottom() + 6, sicht.height()));
+    pnlDiagrammInhalt->resize(std::max(bedarf.right() + 1, sicht.width()),
+                              std::max(bedarf.bottom() + 1, sicht.height()));
 }
 
 void TDiagrammBildschirm::zoomPerTaste(bool vergroessern) {

@@ -233,8 +233,10 @@ QFrame* TMesszeilen::CreatePanelFromTemplate(int Nr, const TModulLayout& m) {
         auto* l = new TPassendesLabel(QStringLiteral("Alter Wert"), panel);
         l->setObjectName(QStringLiteral("lblAlterWert"));
         l->setWordWrap(false);
-        l->setAlignment(Qt::AlignCenter);
-        l->setGeometry(alt.left, 18, alt.width, 24);
+        // Ends with the column; reaching left over the "Eingeben" column's free top, it keeps
+        // a readable size on a narrow screen.
+        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        l->setGeometry(alt.left - 40, 18, alt.width + 40 - 4, 24);
         l->setFont(zeilenSchrift());
     }
     m_panels.append(panel);

@@ -204,6 +204,7 @@ private slots:
                            static_cast<QWidget*>(d.bildschirm.pnlAufzeichnungNeuStarten),
                            static_cast<QWidget*>(d.bildschirm.pnlZoomEng),
                            static_cast<QWidget*>(d.bildschirm.pnlLegendeZeigenVerbergen)}) {
+            QVERIFY2(box->widget()->isAncestorOf(w), qPrintable(w->objectName()));
             box->ensureWidgetVisible(w, 0, 0);
             const QRect r(w->mapTo(box->viewport(), QPoint(0, 0)), w->size());
             QVERIFY2(box->viewport()->rect().contains(r), qPrintable(w->objectName()));

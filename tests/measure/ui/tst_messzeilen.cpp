@@ -424,7 +424,8 @@ private slots:
         QLineEdit* spalte = a.zeilen.dzS[1].AlterWert;
         const QRect feld(spalte->mapTo(a.zeilen.modul[1].panel, QPoint(0, 0)), spalte->size());
         QVERIFY(alt->geometry().bottom() < feld.top());
-        QVERIFY(alt->geometry().left() <= feld.left() && alt->geometry().right() >= feld.right());
+        QVERIFY(alt->geometry().left() <= feld.left());
+        QVERIFY(qAbs(alt->geometry().right() - feld.right()) <= 5); // ends with the column
     }
 
     void clickOnBackgroundClosesTheLongHint_data() {
