@@ -13,19 +13,24 @@ using TDateiWahl =
 // text `anfang` (a device's file prefix such as "01-Wärmepumpe, ") followed by each of the
 // wildcard patterns `muster`. The dialog splits patterns at blanks, reads "*", "?" and "[" as
 // wildcards and takes a pattern list with letters beyond plain ASCII for no list at all; every
-// such character of the fixed text therefore stands as "?" (any one character).
+// such character of the fixed text, and every blank or non-ASCII letter of a pattern
+// ("Aufträge*.dat"), therefore stands as "?" (any one character).
 inline QString dateiFilter(const QString& beschreibung, const QString& anfang,
                            const QStringList& muster) {
+    const auto schlicht = [](QChar c) {
+        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') ||
+               QStringView(u"_.,+#@!$%&=^~-").contains(c);
+    };
     QString fest;
-    for (const QChar c : anfang) {
-        const bool schlicht = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') ||
-                              (c >= u'0' && c <= u'9') ||
-                              QStringView(u"_.,+#@!$%&=^~-").contains(c);
-        fest += schlicht ? c : QChar(u'?');
-    }
+    for (const QChar c : anfang)
+        fest += schlicht(c) ? c : QChar(u'?');
     QStringList teile;
-    for (const QString& m : muster)
-        teile.append(fest + m);
+    for (const QString& m : muster) {
+        QString teil = fest;
+        for (const QChar c : m)
+            teil += schlicht(c) || c == u'*' || c == u'?' ? c : QChar(u'?');
+        teile.append(teil);
+    }
     return beschreibung + QStringLiteral(" (") + teile.join(QLatin1Char(' ')) + QLatin1Char(')');
 }
 

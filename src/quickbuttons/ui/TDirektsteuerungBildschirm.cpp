@@ -2,6 +2,7 @@
 
 #include "common/core/TMeldungen.h"
 #include "common/core/TPollPause.h"
+#include "common/ui/Dateiwahl.h"
 #include "common/ui/VelmorWidgets.h"
 #include "measure/core/TMesswerteLayout.h"
 #include "quickbuttons/core/DirBtnRegeln.h"
@@ -1261,7 +1262,8 @@ void TDirektsteuerungBildschirm::pnlDirektButtonsSpeichernClick() {
     TPollPause pause(FTimerPoll);
     const QString datei = dialoge->speichernUnter(
         window(), QStringLiteral("Quick-Button-Belegung speichern"), ordner(),
-        TButtonDatei::dateiname(p), p + QStringLiteral("Buttons (*Buttons*.csv)"));
+        TButtonDatei::dateiname(p),
+        Velmor::dateiFilter(p + QStringLiteral("Buttons"), p, {QStringLiteral("Buttons*.csv")}));
     if (datei.isEmpty())
         return;
     pnlDirBtnStatusAnzeigeClick();
@@ -1288,7 +1290,8 @@ void TDirektsteuerungBildschirm::pnlDirektButtonsWiederherstellenClick() {
             dialoge = FQtDialoge.get();
         }
         datei = dialoge->öffnen(window(), QStringLiteral("Quick-Button-Belegung laden"), ordner(),
-                                prefix() + QStringLiteral("Buttons (*Buttons*.csv)"));
+                                Velmor::dateiFilter(prefix() + QStringLiteral("Buttons"), prefix(),
+                                                    {QStringLiteral("Buttons*.csv")}));
         if (datei.isEmpty())
             return;
     }
