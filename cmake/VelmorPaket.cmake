@@ -14,7 +14,7 @@ set(VELMOR_BEDIENUNGSHINWEISE_ZIEL bedienungshinweise CACHE STRING
 # `scripts/run` builds only this: what it starts and the files those read. Part of ALL, so
 # every build (and cpack, which installs from ALL) has the instructions beside the program.
 add_custom_target(velmor-programm ALL)
-add_dependencies(velmor-programm velmor velmor-xls velmor-sim)
+add_dependencies(velmor-programm velmor velmor-xls velmor-sim velmor-bildschirmfoto)
 function(velmor_programm_daten_verbinden)
     if(TARGET ${VELMOR_BEDIENUNGSHINWEISE_ZIEL})
         add_dependencies(velmor-programm ${VELMOR_BEDIENUNGSHINWEISE_ZIEL})

@@ -83,6 +83,22 @@ private slots:
         QTest::newRow("6 pixels away in x") << 6 << 0 << false;
         QTest::newRow("6 pixels away in y") << 0 << -6 << false;
     }
+    // The value is written "0.0": one decimal and no thousands point.
+    void tooltipValueHasNoThousandsPoint() {
+        TTestUhr uhr{QDateTime(QDate(2026, 3, 10), QTime(14, 3))};
+        std::atomic<bool> ende{false};
+        TDiagrammManager m{uhr, ende};
+        m.AddMessreihe("ENERGIE", "Energie", "kWh", "", 0, false, 0, 2000, 0);
+        m.StartAufzeichnung();
+        m.AddMesswert("ENERGIE", 1234.5);
+        TSuchParameter p;
+        p.jetzt = Velmor::zuTageszahl(uhr.t);
+        const int y = 499 - int(std::lround(1234.5 / 2000 * 479));
+        const TErgebnis e = GetTooltipBeiPosition(m, kX, y, p);
+        QCOMPARE(e.text,
+                 QStringLiteral("14:03 Uhr\r\nEnergie: 1234,5 kWh\r\nMin: 000 ;  Max: 2000"));
+    }
+
     void touchingAPointGivesItsTooltip() {
         QFETCH(int, dx);
         QFETCH(int, dy);

@@ -17,10 +17,8 @@ class TTestQuelle : public TAufzeichnungsQuelle {
 public:
     QList<TAufzeichnungsZeile> zeilen;
     QList<TZeilenWert> werte;
-    QMap<QPair<int, int>, QString> maxTexte;
     int anzahlAusgewaehlt() const override { return int(zeilen.size()); }
     QList<TAufzeichnungsZeile> ausgewaehlteZeilen() const override { return zeilen; }
-    void maxTextSetzen(int t, int z, const QString& text) override { maxTexte[{t, z}] = text; }
     QList<TZeilenWert> aktuelleWerte() const override { return werte; }
 };
 
@@ -181,24 +179,26 @@ private slots:
         QTest::addColumn<QString>("max");
         QTest::addColumn<double>("erwMin");
         QTest::addColumn<double>("erwMax");
-        QTest::addColumn<QString>("maxDanach");
         QTest::newRow("empty gives 0 and 100") << ""
-                                               << "" << 0.0 << 100.0 << "";
-        QTest::newRow("thousands point dropped") << "0"
-                                                 << "1.000" << 0.0 << 1000.0 << "1000";
-        QTest::newRow("max 2,5 loses its comma: 25") << "2,5"
-                                                     << "2,5" << 2.5 << 25.0 << "25";
+                                               << "" << 0.0 << 100.0;
+        QTest::newRow("thousands point") << "0"
+                                         << "1.000" << 0.0 << 1000.0;
+        QTest::newRow("max 2,5 is two and a half") << "2,5"
+                                                   << "2,5" << 2.5 << 2.5;
+        QTest::newRow("max 0,5") << "0"
+                                 << "0,5" << 0.0 << 0.5;
+        QTest::newRow("thousands point and decimals") << "-1.000,5"
+                                                      << "1.000,5" << -1000.5 << 1000.5;
         QTest::newRow("word gives the defaults") << "kalt"
-                                                 << "heiß" << 0.0 << 100.0 << "heiß";
+                                                 << "heiß" << 0.0 << 100.0;
         QTest::newRow("negative minimum") << "-20"
-                                          << "40" << -20.0 << 40.0 << "40";
+                                          << "40" << -20.0 << 40.0;
     }
     void limitsFromRowTexts() {
         QFETCH(QString, min);
         QFETCH(QString, max);
         QFETCH(double, erwMin);
         QFETCH(double, erwMax);
-        QFETCH(QString, maxDanach);
         TSpeicher s;
         TDiagrammManager& m = s.m;
         TTestQuelle q;
@@ -209,7 +209,6 @@ private slots:
         reihenAusZeilenAufbauen(m, q);
         QCOMPARE(m.reihe(0)->Min(), erwMin);
         QCOMPARE(m.reihe(0)->Max(), erwMax);
-        QCOMPARE(q.maxTexte.value({2, 4}), maxDanach);
     }
 
     // A new recording shows every series; a change is reported for the repaint.

@@ -35,6 +35,8 @@ private slots:
     void schreibZeile();
     void sollwertZuRegister_data();
     void sollwertZuRegister();
+    void sollwertAusText_data();
+    void sollwertAusText();
     void formel_data();
     void formel();
 };
@@ -316,6 +318,53 @@ void TstWertdekodierung::sollwertZuRegister() {
     QCOMPARE(SollwertZuRegister(wert, skal), registerWert);
     if (registerWert >= 0 && registerWert <= 0xFFFF)
         QCOMPARE(SchreibZeilenText(quint16(registerWert), skal), QString::number(wert));
+}
+
+void TstWertdekodierung::sollwertAusText_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("skal");
+    QTest::addColumn<bool>("gueltig");
+    QTest::addColumn<double>("wert");
+    QTest::newRow("whole number, unscaled") << "45"
+                                            << "" << true << 45.0;
+    QTest::newRow("negative whole number") << "-5"
+                                           << "" << true << -5.0;
+    QTest::newRow("2,5 unscaled is refused") << "2,5"
+                                             << "" << false << 0.0;
+    QTest::newRow("2,0 unscaled is two") << "2,0"
+                                         << "" << true << 2.0;
+    QTest::newRow("17,5 on 0,1") << "17,5"
+                                 << "0,1" << true << 17.5;
+    QTest::newRow("17,5 on star ten") << "17,5"
+                                      << "* 10" << true << 17.5;
+    QTest::newRow("17,25 on 0,1 is refused") << "17,25"
+                                             << "0,1" << false << 0.0;
+    QTest::newRow("17,250 on 0,001") << "17,250"
+                                     << "0,001" << true << 17.25;
+    QTest::newRow("0,0005 on 0,001 is refused") << "0,0005"
+                                                << "0,001" << false << 0.0;
+    QTest::newRow("a point is refused") << "17.5"
+                                        << "0,1" << false << 0.0;
+    QTest::newRow("thousands point is refused") << "1.000"
+                                                << "" << false << 0.0;
+    QTest::newRow("exponent is refused") << "1e2"
+                                         << "" << false << 0.0;
+    QTest::newRow("empty is refused") << ""
+                                      << "" << false << 0.0;
+    QTest::newRow("blanks around") << " 21 "
+                                   << "" << true << 21.0;
+}
+
+// Which typed setpoints a row's scaling writes exactly.
+void TstWertdekodierung::sollwertAusText() {
+    QFETCH(QString, text);
+    QFETCH(QString, skal);
+    QFETCH(bool, gueltig);
+    QFETCH(double, wert);
+    const std::optional<double> v = SollwertAusText(text, skal);
+    QCOMPARE(v.has_value(), gueltig);
+    if (gueltig)
+        QCOMPARE(*v, wert);
 }
 
 void TstWertdekodierung::formel_data() {

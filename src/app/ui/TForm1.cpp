@@ -189,8 +189,7 @@ void TForm1::erzeugeMenue() {
                &TForm1::zeigeVerbindungsBildschirm);
     bildschirm("MessundSteuerwerte1", QStringLiteral("   &Mess- und Steuerwerte   "),
                &TForm1::MesswerteBildschirm_Zeigen);
-    bildschirm("Diagramme1", QStringLiteral("   &Diagramm    "),
-               &TForm1::DiagrammeBildschirmZeigen);
+    bildschirm("Diagramme1", QStringLiteral("   &Diagramm    "), &TForm1::Diagramme1Click);
     bildschirm("Direktsteuerung1", QStringLiteral("   Direktsteuerung     "),
                &TForm1::BildschirmDirektsteuerungZeigen);
     bildschirm("Auftraege1", QStringLiteral("&Aufträge   "), &TForm1::auftragsBildschirmzeigen);
@@ -310,7 +309,7 @@ void TForm1::FormCreate() {
     erzeugeExtrasTeile();
 
     // 21. Automatic data saving runs unless its time is "never". [diagram files decide]
-    if (FEinstellungen->einstellungen().automDatenSpeicherUhrzeit != QLatin1String("ni"))
+    if (FEinstellungen->einstellungen().automDatenSpeicherung)
         FTimer.TimerAutomDatenSpeicherung->start();
 
     // 22. Status displays as the automatic start will leave them.
@@ -396,6 +395,10 @@ void TForm1::erzeugeMesswerteTeile() {
     FEinstellungen =
         new TEinstellungenAnbindung(FProgrammOrdner, *FVerbindung, FDiagramme->comBoxLinienNormal,
                                     FDiagramme->comBoxLinienFett, FZustand, *FMeldungen, this);
+    // A line width the operator chooses is in the settings file at once.
+    for (QComboBox* linien : {FDiagramme->comBoxLinienNormal, FDiagramme->comBoxLinienFett})
+        connect(linien, &QComboBox::activated, FEinstellungen,
+                [this] { FEinstellungen->EinstellungenSpeichern(); });
 
     connect(FPollSteuerung.get(), &TPollSteuerung::ergebnisse, FMesszeilen,
             &TMesszeilen::zeigeErgebnisse);
@@ -565,6 +568,18 @@ bool TForm1::DiagrammeBildschirmZeigen() {
         fehlermeldung();
         return false;
     }
+    return diagrammOeffnen();
+}
+
+// The menu opens the diagram without the three steps: after a disconnect the recorded day
+// can still be looked at.
+bool TForm1::Diagramme1Click() {
+    if (aktuellerBildschirm() == TBildschirmArt::Diagramme)
+        return true;
+    return diagrammOeffnen();
+}
+
+bool TForm1::diagrammOeffnen() {
     if (FZustand.GeräteVerändert)
         emit geraeteAenderungenNachfragen();
     FDiagramme->geräteLabel()->setText(QStringLiteral("(") + geräteName() + QStringLiteral(")"));
@@ -1104,8 +1119,11 @@ void TForm1::erzeugeDiagrammTeile() {
     FDiagrammDateien->setProgrammOrdner(FProgrammOrdner);
     FDiagrammDateien->setGeraetePraefix([this]() { return aktGerätPräfix(); });
     FDiagrammDateien->setAutomatischeEinstellungen([this]() {
+        // Saving that is off saves never, whatever hour is remembered.
         const TEinstellungen& e = FEinstellungen->einstellungen();
-        return QPair<QString, QString>(e.automDatenSpeicherUhrzeit, e.automDatenSpeicherInterval);
+        return QPair<QString, QString>(e.automDatenSpeicherung ? e.automDatenSpeicherUhrzeit
+                                                               : QStringLiteral("ni"),
+                                       e.automDatenSpeicherInterval);
     });
     connect(this, &TForm1::datenSpeichernAngefordert, FDiagrammDateien,
             &TDiagrammDateien::btnDatenSatzSpeichernClick);
@@ -1160,9 +1178,9 @@ void TForm1::erzeugeZaehlerTeile() {
         }
         FZählerLeiste->ListboxenFuellen(namen, einheiten);
     };
+    // Refilled (and the counters reset) when the diagram screen is next built up, not on
+    // every change of a recording box or colour.
     connect(FDiagramme, &TDiagrammBildschirm::gezeigt, FZählerLeiste, listenFüllen);
-    connect(FAufzeichnungsAuswahl, &TAufzeichnungsAuswahl::auswahlGeaendert, FZählerLeiste,
-            listenFüllen);
     connect(FMesszeilen, &TMesszeilen::zeileGelesen, FZählerLeiste,
             [this](int tabelle, int nr, const QString& neu, const QString& vorher) {
                 const QLineEdit* bez = nullptr;

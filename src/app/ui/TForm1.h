@@ -124,6 +124,8 @@ public:
     void zeigeVerbindungsBildschirm();
     bool MesswerteBildschirm_Zeigen();
     bool DiagrammeBildschirmZeigen();
+    // Menu "Diagramm": opens the diagram also when the three steps are not done.
+    bool Diagramme1Click();
     void BildschirmDirektsteuerungZeigen();
     void auftragsBildschirmzeigen();
     // Shows a screen by its short name ("verbindung", "messwerte", "diagramm",
@@ -200,6 +202,7 @@ protected:
     void mousePressEvent(QMouseEvent* e) override;
 
 private:
+    bool diagrammOeffnen();
     void FormCreate();
     void erzeugeOberflaeche();
     void erzeugeMenue();

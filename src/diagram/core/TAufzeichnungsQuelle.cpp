@@ -6,9 +6,8 @@ namespace Velmor {
 
 void reihenAusZeilenAufbauen(TDiagrammManager& manager, TAufzeichnungsQuelle& quelle) {
     manager.ClearMessreihen();
-    for (TAufzeichnungsZeile z : quelle.ausgewaehlteZeilen()) {
+    for (const TAufzeichnungsZeile& z : quelle.ausgewaehlteZeilen()) {
         const TReihenGrenzen g = reihenGrenzen(z.min, z.max);
-        quelle.maxTextSetzen(z.tabelle, z.zeile, z.max);
         const int i = manager.AddMessreihe(z.kennung, z.bez, z.einh, z.bem, z.farbe, z.dual, g.min,
                                            g.max, z.schnitt);
         TMessreihe* r = manager.reihe(i);

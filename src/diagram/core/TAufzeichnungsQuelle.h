@@ -38,8 +38,6 @@ public:
     // The selected rows that have a value field: read rows, then read-write rows, in row
     // order.
     virtual QList<TAufzeichnungsZeile> ausgewaehlteZeilen() const = 0;
-    // The row keeps the normalised maximum text the building made of it.
-    virtual void maxTextSetzen(int tabelle, int zeile, const QString& text) = 0;
     // What the selected rows show now, in the same order.
     virtual QList<TZeilenWert> aktuelleWerte() const = 0;
 

@@ -19,16 +19,18 @@ std::optional<double> deutscheZahl(const QString& text) {
     return v;
 }
 
-TReihenGrenzen reihenGrenzen(const QString& minText, QString& maxText) {
-    const qsizetype punkt = maxText.indexOf(QLatin1Char('.'));
-    if (punkt >= 0)
-        maxText.remove(punkt, 1);
-    const qsizetype komma = maxText.indexOf(QLatin1Char(','));
-    if (komma >= 0)
-        maxText.remove(komma, 1);
+std::optional<double> grenzZahl(const QString& text) {
+    bool ok = false;
+    const double v = deutscheRegion().toDouble(text.trimmed(), &ok);
+    if (!ok || !std::isfinite(v))
+        return std::nullopt;
+    return v;
+}
+
+TReihenGrenzen reihenGrenzen(const QString& minText, const QString& maxText) {
     TReihenGrenzen g;
-    g.min = deutscheZahl(minText).value_or(0.0);
-    g.max = deutscheZahl(maxText).value_or(100.0);
+    g.min = grenzZahl(minText).value_or(0.0);
+    g.max = grenzZahl(maxText).value_or(100.0);
     return g;
 }
 

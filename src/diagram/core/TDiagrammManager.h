@@ -19,14 +19,17 @@ constexpr int kFensterMinuten = 1440;
 // nullopt when the text is no number.
 std::optional<double> deutscheZahl(const QString& text);
 
-// Limits of a series built from a row: the maximum text loses its first "." and then its
-// first "," (so "1.000" gives 1000, and "2,5" gives 25); `maxText` receives the normalised
-// text, which the row keeps. Not a number: minimum 0, maximum 100.
+// A limit as a catalogue writes it, thousands points allowed: "1.000" is 1000, "2,5" is 2.5.
+std::optional<double> grenzZahl(const QString& text);
+
+// Limits of a series built from a row's `min` and `max` texts, read as German numbers with or
+// without thousands points ("2,5" gives 2.5, "1.000" gives 1000); the row's texts stay as
+// they are. Not a number: minimum 0, maximum 100.
 struct TReihenGrenzen {
     double min = 0;
     double max = 100;
 };
-TReihenGrenzen reihenGrenzen(const QString& minText, QString& maxText);
+TReihenGrenzen reihenGrenzen(const QString& minText, const QString& maxText);
 } // namespace Velmor
 
 // The data side of the diagram: all recorded series, which of them are shown, and whether

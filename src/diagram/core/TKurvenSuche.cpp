@@ -119,7 +119,9 @@ TErgebnis GetTooltipBeiPosition(const TDiagrammManager& m, int X, int Y, const T
                 e.beruehrt = i;
                 if (p.linksGedrueckt)
                     e.eingeschaltet = i;
+                // "0.0": one decimal, no thousands separator.
                 QLocale de = Velmor::deutscheRegion();
+                de.setNumberOptions(QLocale::OmitGroupSeparator);
                 e.text = uhrzeitText(pt.Zeitpunkt) + QStringLiteral("\r\n") + r->Bez() +
                          QStringLiteral(": ") + de.toString(pt.Wert, 'f', 1) + QStringLiteral(" ") +
                          r->Einh() + QStringLiteral("\r\nMin: ") + dreistellig(r->Min()) +

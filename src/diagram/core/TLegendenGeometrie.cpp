@@ -6,7 +6,7 @@
 
 namespace TLegendenGeometrie {
 
-TMasse berechne(int n, int auswahlHoehe, int auswahlTop, int obenHoehe, double xF) {
+TMasse berechne(int n, int auswahlHoehe, int auswahlTop, int obenHoehe, double xF, int platz) {
     TMasse m;
     if (xF <= 0)
         xF = 1;
@@ -19,6 +19,16 @@ TMasse berechne(int n, int auswahlHoehe, int auswahlTop, int obenHoehe, double x
         m.hoehe = 31 * n + 38;
         m.top =
             int(Velmor::rundeGerade(0.5 * auswahlHoehe + (obenHoehe + auswahlTop) - 0.5 * m.hoehe));
+        if (platz > 0 && m.hoehe > platz) {
+            // Rows closer together, down to 14 pixels apart, in the room there is.
+            const int schritt = std::max(14, (platz - 38) / std::max(1, n));
+            m.abstand = schritt - 29;
+            m.zeilenHoehe = schritt + 2;
+            m.hoehe = schritt * n + 38;
+            m.top = obenHoehe;
+        }
+        if (platz > 0)
+            m.top = std::clamp(m.top, obenHoehe, std::max(obenHoehe, obenHoehe + platz - m.hoehe));
     }
     return m;
 }

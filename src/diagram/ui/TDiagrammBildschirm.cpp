@@ -1,5 +1,6 @@
 #include "diagram/ui/TDiagrammBildschirm.h"
 
+#include "common/ui/TWertFeld.h"
 #include "diagram/core/TDiagrammGeometrie.h"
 
 #include <QComboBox>
@@ -45,10 +46,15 @@ TDiagrammBildschirm::TDiagrammBildschirm(QWidget* parent)
 
     // Top: heading line, settings and the fields of the touched curve.
     pnlOben = neuesPanel(this, QStringLiteral("pnlOben"), QRect(x0, 60, breite, 150), grau);
-    lblMesswerteImZeitlichenVerlauf =
-        neuesLabel(pnlOben, QStringLiteral("lblMesswerteImZeitlichenVerlauf"),
-                   QStringLiteral("Messwerte im zeitlichen Verlauf der letzten 24 Stunden"),
-                   QRect(14, 8, 620, 28), 13, true);
+    // The subtitle shrinks its font rather than cutting the long text of loaded data.
+    auto* untertitel = new TPassendesLabel(
+        QStringLiteral("Messwerte im zeitlichen Verlauf der letzten 24 Stunden"), pnlOben);
+    untertitel->setObjectName(QStringLiteral("lblMesswerteImZeitlichenVerlauf"));
+    untertitel->setWordWrap(false);
+    untertitel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    untertitel->setGeometry(14, 8, 640, 28);
+    setzeSchrift(untertitel, 13, true);
+    lblMesswerteImZeitlichenVerlauf = untertitel;
     erzeugeGeräteLabel(QStringLiteral("lblGerät2"));
     neuesLabel(pnlOben, QStringLiteral("lblLinien"), QStringLiteral("Linien"),
                QRect(660, 10, 60, 24), 10);
@@ -128,7 +134,7 @@ TDiagrammBildschirm::TDiagrammBildschirm(QWidget* parent)
     PaintBoxDiagramm->setGeometry(0, 0, 2880, 530);
     setzeHintergrund(PaintBoxDiagramm, Qt::white);
     ScrollBoxDiagramm->setWidget(PaintBoxDiagramm);
-    edtMax = new QLineEdit(pnlMitte);
+    edtMax = new TWertFeld(pnlMitte);
     edtMax->setObjectName(QStringLiteral("edtMax"));
     edtMax->setGeometry(breite - 98, 6, 92, 26);
     edtMax->setReadOnly(true);
@@ -139,7 +145,7 @@ TDiagrammBildschirm::TDiagrammBildschirm(QWidget* parent)
     PaintBoxAuswahl = new TPaintBox(PnlAuswahl);
     PaintBoxAuswahl->setObjectName(QStringLiteral("PaintBoxAuswahl"));
     PaintBoxAuswahl->setGeometry(2, 2, 88, 584);
-    edtMin = new QLineEdit(pnlMitte);
+    edtMin = new TWertFeld(pnlMitte);
     edtMin->setObjectName(QStringLiteral("edtMin"));
     edtMin->setGeometry(breite - 98, 628, 92, 26);
     edtMin->setReadOnly(true);
@@ -179,6 +185,13 @@ TDiagrammBildschirm::TDiagrammBildschirm(QWidget* parent)
                    QRect(378, 44, 116, 40), knopf, 10);
     neuesLabel(einstellungen, QStringLiteral("lblLegende"), QStringLiteral("Legende:"),
                QRect(378, 10, 116, 26), 10, true);
+    // What the wheel does, beside the zoom buttons: a plain wheel only rolls up and down.
+    auto* rad = new TPassendesLabel(QStringLiteral("Mausrad: auf/ab · Umschalt+Rad: Zeitachse\n"
+                                                   "Alt+Rad: Zoom · Pfeiltasten: verschieben"),
+                                    einstellungen);
+    rad->setObjectName(QStringLiteral("lblMausradHinweis"));
+    rad->setGeometry(92, 4, 280, 38);
+    setzeSchrift(rad, 8);
 
     // Floating windows, hidden until used.
     pnlEditZeilen = new TKlickPanel(this);
@@ -193,6 +206,52 @@ TDiagrammBildschirm::TDiagrammBildschirm(QWidget* parent)
                   {QStringLiteral("normal: vertikal scroll"), QStringLiteral("horizontal scroll"),
                    QStringLiteral("Diagramm-Zoom (horizontal)")});
     pnlMausradOptionen->hide();
+
+    // All but the side strip onto the scrolled panel, at the same place on the screen.
+    const int links = messwerteLeiste() ? messwerteLeiste()->width() : 0;
+    ScrollBoxBildschirm = new QScrollArea(this);
+    ScrollBoxBildschirm->setObjectName(QStringLiteral("ScrollBoxBildschirm"));
+    ScrollBoxBildschirm->setFrameStyle(QFrame::NoFrame);
+    ScrollBoxBildschirm->setGeometry(links, 0, kBreite - links, kHoehe);
+    pnlDiagrammInhalt = new QWidget;
+    pnlDiagrammInhalt->setObjectName(QStringLiteral("pnlDiagrammInhalt"));
+    pnlDiagrammInhalt->setGeometry(0, 0, kBreite - links, kHoehe);
+    setzeHintergrund(pnlDiagrammInhalt, hintergrund());
+    const QObjectList kinder = children(); // a copy: moving a child changes the list
+    for (QObject* o : kinder) {
+        auto* w = qobject_cast<QWidget*>(o);
+        if (!w || w == messwerteLeiste() || w == ScrollBoxBildschirm)
+            continue;
+        const QRect r = w->geometry().translated(-links, 0);
+        // Hidden by the code above (the floating windows) stays hidden; the rest shows with
+        // the panel.
+        const bool verborgen = w->testAttribute(Qt::WA_WState_ExplicitShowHide) &&
+                               w->testAttribute(Qt::WA_WState_Hidden);
+        w->setParent(pnlDiagrammInhalt);
+        w->setGeometry(r);
+        if (verborgen)
+            w->hide();
+    }
+    ScrollBoxBildschirm->setWidget(pnlDiagrammInhalt);
+}
+
+void TDiagrammBildschirm::resizeEvent(QResizeEvent* e) {
+    TBildschirm::resizeEvent(e);
+    inhaltEinpassen();
+}
+
+// The box fills the screen beside the strip; the panel is as large as its controls need,
+// and larger where the window is.
+void TDiagrammBildschirm::inhaltEinpassen() {
+    const int links = messwerteLeiste() ? messwerteLeiste()->width() : 0;
+    ScrollBoxBildschirm->setGeometry(links, 0, std::max(0, width() - links), height());
+    QRect bedarf;
+    for (QWidget* w : {static_cast<QWidget*>(pnlOben), static_cast<QWidget*>(pnlMitte),
+                       static_cast<QWidget*>(pnlUnten)})
+        bedarf = bedarf.united(w->geometry());
+    const QSize sicht = ScrollBoxBildschirm->maximumViewportSize();
+    pnlDiagrammInhalt->resize(std::max(bedarf.right() + 1, sicht.width()),
+                              std::max(bedarf.bottom() + 1, sicht.height()));
 }
 
 void TDiagrammBildschirm::zoomPerTaste(bool vergroessern) {
@@ -210,12 +269,23 @@ void TDiagrammBildschirm::scrollePerTaste(int dx) {
 void TDiagrammBildschirm::legendeUmschalten() {
     if (pnlEditZeilen->isVisible()) {
         pnlEditZeilenLetzteLeft = pnlEditZeilen->x();
+        legendeVerborgen = true;
         pnlEditZeilen->hide();
     } else {
+        legendeVerborgen = false;
         pnlEditZeilen->move(pnlEditZeilenLetzteLeft, pnlEditZeilen->y());
         pnlEditZeilen->show();
         pnlEditZeilen->raise();
     }
+    legendeKnopfAnpassen();
+}
+
+void TDiagrammBildschirm::legendeKnopfAnpassen() {
+    const bool gezeigt = pnlEditZeilen->isVisibleTo(this);
+    if (auto* text = pnlLegendeZeigenVerbergen->findChild<QLabel*>())
+        text->setText(gezeigt ? QStringLiteral("Verbergen") : QStringLiteral("Anzeigen"));
+    pnlLegendeZeigenVerbergen->setFarbe(gezeigt ? QColor(0xFF, 0xC8, 0xC8)
+                                                : QColor(0xA0, 0xFF, 0xA0));
 }
 
 void TDiagrammBildschirm::DiagrammZoomAnpassen() {

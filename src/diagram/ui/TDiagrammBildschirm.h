@@ -35,13 +35,19 @@ public:
     double xF = 1.0;
     // Left edge of the legend window when it was last hidden.
     int pnlEditZeilenLetzteLeft = 100;
+    // The operator hid the legend (button or Ctrl + Shift) or dragged it aside: it stays so
+    // until the operator changes it again, whatever the highlighting or the recording tick do.
+    bool legendeVerborgen = false;
+    bool legendeVerschoben = false;
 
     // Alt + arrow left / right: zoom in / out by 1.1, within the wheel's limits.
     void zoomPerTaste(bool vergroessern);
     // Arrow left / right without Alt: scroll the drawing by 200 pixels.
     void scrollePerTaste(int dx);
-    // Ctrl + Shift: show or hide the legend window, keeping its left edge.
+    // The legend button and Ctrl + Shift: show or hide the legend window, keeping its left edge.
     void legendeUmschalten();
+    // The legend button names what a click does: "Verbergen" while the legend shows.
+    void legendeKnopfAnpassen();
     // The current curve's remark: hint of the designation and of the "?" beside it.
     void setzeBemerkung(const QString& bemerkung);
     // Applies a changed zoom to the drawing; the diagram part connects to zoomGeaendert.
@@ -91,6 +97,12 @@ public:
     QFrame* pnlMausradOptionen;
     QComboBox* cbMausradOptionen;
 
+    // Everything right of the side strip lies on this panel inside its own scroll box: a
+    // window smaller than the screen scrolls to the colour strip, the buttons and the newest
+    // data instead of cutting them off.
+    QScrollArea* ScrollBoxBildschirm;
+    QWidget* pnlDiagrammInhalt;
+
 signals:
     void zoomGeaendert(double XZoom);
     // The screen became visible or was hidden (samplers that serve only this screen).
@@ -100,4 +112,8 @@ signals:
 protected:
     void showEvent(QShowEvent* e) override;
     void hideEvent(QHideEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    void inhaltEinpassen();
 };

@@ -73,11 +73,11 @@ void TDiagrammDateien::btnDatenSatzSpeichernClick() {
     const QString p = praefix();
     const QString vorschlag = TDiagrammDatei::speicherName(p, m_uhr.jetzt());
     TPollPause pause(m_TimerPoll);
-    const QString pfad =
-        (m_speichernWahl ? m_speichernWahl
-                         : Velmor::speichernDialog(&m_bildschirm, m_programmOrdner))(
-            QStringLiteral("Datei Speichern unter"), vorschlag,
-            QStringLiteral("Diagrammdaten (*Export*.csv)"));
+    const QString pfad = (m_speichernWahl
+                              ? m_speichernWahl
+                              : Velmor::speichernDialog(&m_bildschirm, m_programmOrdner))(
+        QStringLiteral("Datei Speichern unter"), vorschlag,
+        Velmor::dateiFilter(QStringLiteral("Diagrammdaten"), p, {QStringLiteral("Export*.csv")}));
     if (!pfad.isEmpty())
         ExportNachCSV(pfad, true);
 }
@@ -109,7 +109,8 @@ bool TDiagrammDateien::AlteDatenladen() {
     const QString pfad =
         (m_ladenWahl ? m_ladenWahl : Velmor::ladenDialog(&m_bildschirm, m_programmOrdner))(
             QStringLiteral("Alten Datensatz laden"), QString(),
-            QStringLiteral("Diagrammdaten (*Export*.csv *Export*.CSV)"));
+            Velmor::dateiFilter(QStringLiteral("Diagrammdaten"), praefix(),
+                                {QStringLiteral("Export*.csv"), QStringLiteral("Export*.CSV")}));
     if (pfad.isEmpty())
         return false;
     // The file is read completely before the running recording is touched.
@@ -147,8 +148,8 @@ bool TDiagrammDateien::AlteDatenladen() {
         int i = 0;
         if (z) {
             i = m_manager.AddMessreihe(z->kennung, z->bez, z->einh, z->bem, z->farbe, z->dual,
-                                       deutscheZahl(z->min).value_or(0.0),
-                                       deutscheZahl(z->max).value_or(0.0), z->schnitt);
+                                       grenzZahl(z->min).value_or(0.0),
+                                       grenzZahl(z->max).value_or(0.0), z->schnitt);
             m_manager.reihe(i)->quelleTabelle = 1;
             m_manager.reihe(i)->quelleZeile = z->zeile;
         } else {
@@ -197,9 +198,15 @@ bool TDiagrammDateien::AlteDatenladen() {
             "        Messwerte aus einer früheren Aufzeichnung (mit aktueller Fortsetzung)"));
     }
     m_legende.editZeilenZeigen();
-    m_bildschirm.pnlEditZeilen->move(200, m_bildschirm.pnlEditZeilen->y());
-    m_bildschirm.pnlEditZeilen->show();
-    m_bildschirm.pnlEditZeilen->raise();
+    // Every loaded series is drawn: every row's box says so.
+    for (int i = 0; i < m_manager.anzahl(); ++i)
+        m_legende.setzeHaken(i, m_manager.istSichtbar(i));
+    if (!m_bildschirm.legendeVerborgen) {
+        if (!m_bildschirm.legendeVerschoben)
+            m_bildschirm.pnlEditZeilen->move(200, m_bildschirm.pnlEditZeilen->y());
+        m_bildschirm.pnlEditZeilen->show();
+        m_bildschirm.pnlEditZeilen->raise();
+    }
     if (!inhalt.hinweise.isEmpty())
         m_meldungen.zeigeMeldung(QStringLiteral("Nicht alles aus \"%1\" war lesbar:\r\n")
                                      .arg(QDir::toNativeSeparators(pfad)) +

@@ -7,6 +7,7 @@
 
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace TDiagrammGeometrie;
@@ -62,13 +63,28 @@ int TDiagrammMaler::ZeichneFunktionsgrafen(QPainter& p, const TDiagrammManager& 
     for (int i = 0; i <= 24; ++i) {
         const int x = xVon(neueste - i / 24.0);
         p.drawLine(x, 0, x, kAchseY);
-        if (i > 0)
-            p.drawText(QPoint(x + 2, 480 + p.fontMetrics().ascent()), stundenText(i));
     }
     p.setBackgroundMode(Qt::TransparentMode);
+    // The hour labels go over the curves, and whole into the drawing: "-24h" may lie at its
+    // left edge.
+    const auto stundenBeschriften = [&]() {
+        p.setFont(f);
+        p.setPen(QPen(QColor(0x80, 0x80, 0x80), 1));
+        p.setBackgroundMode(Qt::OpaqueMode);
+        const QFontMetrics fm = p.fontMetrics();
+        for (int i = 1; i <= 24; ++i) {
+            const QString text = stundenText(i);
+            const int x = std::clamp(xVon(neueste - i / 24.0) + 2, 0,
+                                     std::max(0, e.breite - fm.horizontalAdvance(text) - 1));
+            p.drawText(QPoint(x, 480 + fm.ascent()), text);
+        }
+        p.setBackgroundMode(Qt::TransparentMode);
+    };
 
-    if (!m.IstAufzeichnungAktiv())
+    if (!m.IstAufzeichnungAktiv()) {
+        stundenBeschriften();
         return xKoordinate;
+    }
 
     // Curves, in series order. 1-pixel curves and the stubs go through the thin-line layer
     // (laid over the drawing before each wider curve, so the order stays); wider curves and
@@ -162,5 +178,6 @@ int TDiagrammMaler::ZeichneFunktionsgrafen(QPainter& p, const TDiagrammManager& 
                 p.fillRect(xVon(pt.Zeitpunkt), oben, 2, kStreifenHoehe, farbe);
         ++k;
     }
+    stundenBeschriften();
     return xKoordinate;
 }

@@ -1,6 +1,7 @@
 #include "diagram/ui/TLegende.h"
 
 #include "common/core/Rundung.h"
+#include "common/ui/TWertFeld.h"
 
 #include "diagram/core/TDiagrammManager.h"
 #include "diagram/core/TKurvenSuche.h"
@@ -24,8 +25,8 @@ constexpr int kWertBreite = 70;
 const QColor kSilber(192, 192, 192);
 const char* const kZeile = "legendenZeile";
 
-QLineEdit* neuesFeld(QWidget* parent, const QRect& r) {
-    auto* e = new QLineEdit(parent);
+QLineEdit* neuesFeld(QWidget* parent, const QRect& r, bool wert = false) {
+    QLineEdit* e = wert ? new TWertFeld(parent) : new QLineEdit(parent);
     e->setGeometry(r);
     e->setReadOnly(true);
     e->setFocusPolicy(Qt::NoFocus);
@@ -33,6 +34,8 @@ QLineEdit* neuesFeld(QWidget* parent, const QRect& r) {
 }
 
 void setzeFarbe(QWidget* w, const QColor& c) {
+    if (w->palette().color(QPalette::Base) == c)
+        return;
     QPalette p = w->palette();
     p.setColor(QPalette::Base, c);
     w->setPalette(p);
@@ -46,10 +49,14 @@ TLegende::TLegende(TDiagrammBildschirm& bildschirm, TDiagrammManager& manager,
     m_bildschirm.pnlEditZeilen->installEventFilter(this);
     connect(m_bildschirm.pnlLegendeZeigenVerbergen, &TKlickPanel::clicked, this,
             &TLegende::pnlLegendeZeigenVerbergenClick);
+    // Asked for by the strip's painting: builds a legend that is not there yet and colours its
+    // rows, but never asks for another paint (that kept a core busy while a curve was
+    // highlighted), and never shows a legend the operator has hidden.
     connect(&m_auswahl, &TKurvenAuswahl::legendeZeigen, this, [this]() {
-        editZeilenZeigen();
+        if (!ZeilenPanelSichtbar)
+            editZeilenZeigen();
         if (!endlosSchleifeVerhindern)
-            PanelEditZeilenAktualisieren();
+            zeilenFarbenSetzen();
     });
     connect(&m_auswahl, &TKurvenAuswahl::zustandGeaendert, this,
             &TLegende::PanelEditZeilenAktualisieren);
@@ -78,8 +85,13 @@ void TLegende::editZeilenZeigen() {
 
     const QWidget* auswahl = m_bildschirm.PnlAuswahl;
     const int auswahlTop = auswahl->y();
+    const int obenUnten = m_bildschirm.pnlOben->y() + m_bildschirm.pnlOben->height();
     const TLegendenGeometrie::TMasse m = TLegendenGeometrie::berechne(
-        n, auswahl->height(), auswahlTop, m_bildschirm.pnlOben->height(), xF());
+        n, auswahl->height(), auswahlTop, m_bildschirm.pnlOben->height(), xF(),
+        m_bildschirm.pnlUnten->y() - obenUnten);
+    // Lower rows when many series share the room: fields and fonts shrink with them.
+    const int feldHoehe = std::min(kBezHoehe, m.zeilenHoehe - 8);
+    const int punkte = feldHoehe < kBezHoehe ? std::max(6, feldHoehe * 9 / kBezHoehe) : 0;
     fenster->resize(m.breite, m.hoehe);
     fenster->move(fenster->x(), m.top + m_bildschirm.pnlOben->y());
     EditZeilenFensterAusrichten();
@@ -109,30 +121,30 @@ void TLegende::editZeilenZeigen() {
         auto* rahmen = new TKlickPanel(fenster);
         rahmen->setFarbe(kSilber);
         rahmen->setGeometry(14, TLegendenGeometrie::zeilenTop(m, p, n, auswahl->height()),
-                            bezBreite + 153, kBezHoehe + 8);
+                            bezBreite + 153, feldHoehe + 8);
         rahmen->setProperty(kZeile, p);
         rahmen->installEventFilter(this);
-        auto* bez = neuesFeld(rahmen, QRect(7, 3, bezBreite, kBezHoehe));
+        auto* bez = neuesFeld(rahmen, QRect(7, 3, bezBreite, feldHoehe));
         bez->setText(r->Bez());
         bez->setProperty(kZeile, p);
         bez->installEventFilter(this);
         const int rechts = 7 + bezBreite;
-        auto* indik = neuesFeld(rahmen, QRect(rechts + 2, 3, 16, kBezHoehe));
+        auto* indik = neuesFeld(rahmen, QRect(rechts + 2, 3, 16, feldHoehe));
         indik->setText(QStringLiteral("☑"));
         setzeFarbe(indik, Qt::yellow);
         indik->hide();
         auto* dual = new QLabel(QStringLiteral("D"), rahmen);
-        dual->setGeometry(rechts + 20, 4, 20, 23);
+        dual->setGeometry(rechts + 20, 4, 20, feldHoehe - 2);
         dual->setAlignment(Qt::AlignCenter);
         dual->setAutoFillBackground(true);
         setzeSchrift(dual, 12);
         dual->hide();
-        QRect wertRect(rechts + 20, 3, kWertBreite, kBezHoehe);
+        QRect wertRect(rechts + 20, 3, kWertBreite, feldHoehe);
         if (r->IstDualWert()) {
-            wertRect = QRect(rechts + 40, 3, kWertBreite - 20, kBezHoehe);
+            wertRect = QRect(rechts + 40, 3, kWertBreite - 20, feldHoehe);
             dual->show();
         }
-        auto* wert = neuesFeld(rahmen, wertRect);
+        auto* wert = neuesFeld(rahmen, wertRect, true);
         wert->setAlignment(Qt::AlignRight);
         if (!r->Punkte().empty())
             wert->setText(TKurvenSuche::zahlAllgemein(r->Punkte().back().Wert) +
@@ -140,7 +152,11 @@ void TLegende::editZeilenZeigen() {
         wert->setProperty(kZeile, p);
         wert->installEventFilter(this);
         auto* box = new QCheckBox(rahmen);
-        box->setGeometry(wertRect.right() + 1 + 20, 6, 20, 20);
+        box->setGeometry(wertRect.right() + 1 + 20, 3 + (feldHoehe - 20) / 2, 20, 20);
+        if (punkte > 0)
+            for (QWidget* w : {static_cast<QWidget*>(bez), static_cast<QWidget*>(wert),
+                               static_cast<QWidget*>(indik)})
+                setzeSchrift(w, punkte);
         box->setChecked(true);
         connect(box, &QCheckBox::clicked, this, [this, p]() { editZeilenChBoxClick(p); });
         editRahmen.append(rahmen);
@@ -153,12 +169,16 @@ void TLegende::editZeilenZeigen() {
     for (int p = 0; p < n; ++p)
         editZeileSichtbar[p]->setChecked(m_manager.istSichtbar(p));
     ZeilenPanelSichtbar = true;
+    if (m_bildschirm.legendeVerborgen)
+        return; // built, but hidden as the operator left it
     fenster->show();
     fenster->raise();
 }
 
 void TLegende::EditZeilenFensterAusrichten() {
     QWidget* fenster = m_bildschirm.pnlEditZeilen;
+    if (m_bildschirm.legendeVerschoben)
+        return; // where the operator put it
     const bool sichtbar = fenster->isVisible();
     const int auswahlLinks = m_bildschirm.pnlMitte->x() + m_bildschirm.PnlAuswahl->x();
     fenster->move(TLegendenGeometrie::links(auswahlLinks, fenster->width(),
@@ -193,6 +213,14 @@ void TLegende::zeilenPanelWeg() {
 
 void TLegende::PanelEditZeilenAktualisieren() {
     endlosSchleifeVerhindern = true;
+    zeilenFarbenSetzen();
+    m_bildschirm.PaintBoxDiagramm->update();
+    if (m_auswahl.vorübergehendSichtbar < 0)
+        m_bildschirm.PaintBoxAuswahl->update();
+    endlosSchleifeVerhindern = false;
+}
+
+void TLegende::zeilenFarbenSetzen() {
     const int an = m_steuerung.letzterEingeschalteterGraph;
     const QColor fenster = QApplication::palette().color(QPalette::Base);
     for (int i = 0; i < editZeile.size(); ++i) {
@@ -200,14 +228,11 @@ void TLegende::PanelEditZeilenAktualisieren() {
                           i == m_auswahl.vorübergehendSichtbar;
         setzeFarbe(editZeile[i], gelb ? Qt::yellow : fenster);
         setzeFarbe(werteZeile[i], gelb ? Qt::yellow : fenster);
-        IndikZeile[i]->setVisible(i == an);
+        if (IndikZeile[i]->isVisibleTo(editRahmen[i]) != (i == an))
+            IndikZeile[i]->setVisible(i == an);
         if (i == an)
             IndikZeile[i]->raise();
     }
-    m_bildschirm.PaintBoxDiagramm->update();
-    if (m_auswahl.vorübergehendSichtbar < 0)
-        m_bildschirm.PaintBoxAuswahl->update();
-    endlosSchleifeVerhindern = false;
 }
 
 void TLegende::AktualisiereWerteInPanelZeilen() {
@@ -279,27 +304,20 @@ void TLegende::setzeHaken(int i, bool an) {
 }
 
 void TLegende::pnlLegendeZeigenVerbergenClick() {
-    QWidget* fenster = m_bildschirm.pnlEditZeilen;
-    TKlickPanel* knopf = m_bildschirm.pnlLegendeZeigenVerbergen;
-    QLabel* text = knopf->findChild<QLabel*>();
-    if (fenster->isVisible()) {
-        m_bildschirm.pnlEditZeilenLetzteLeft = fenster->x();
-        fenster->hide();
-        if (text)
-            text->setText(QStringLiteral("Anzeigen"));
-        knopf->setFarbe(QColor(0xA0, 0xFF, 0xA0));
-    } else {
-        fenster->move(m_bildschirm.pnlEditZeilenLetzteLeft, fenster->y());
-        fenster->show();
-        fenster->raise();
-        if (text)
-            text->setText(QStringLiteral("Verbergen"));
-        knopf->setFarbe(QColor(0xFF, 0xC8, 0xC8));
-    }
+    m_bildschirm.legendeUmschalten();
 }
 
 bool TLegende::eventFilter(QObject* o, QEvent* e) {
     QWidget* fenster = m_bildschirm.pnlEditZeilen;
+    if (o == fenster && (e->type() == QEvent::Show || e->type() == QEvent::Hide)) {
+        // Shown by the button before any rows were built: build them now.
+        if (e->type() == QEvent::Show && !ZeilenPanelSichtbar && m_manager.anzahl() > 0) {
+            fenster->hide();
+            editZeilenZeigen();
+        }
+        m_bildschirm.legendeKnopfAnpassen();
+        return QObject::eventFilter(o, e);
+    }
     // Dragging by the window's background or its header.
     if (o == fenster || o == editRahmenHinweis1) {
         const auto maus = [e]() { return static_cast<QMouseEvent*>(e); };
@@ -310,6 +328,7 @@ bool TLegende::eventFilter(QObject* o, QEvent* e) {
         }
         if (e->type() == QEvent::MouseMove && m_ziehen) {
             fenster->move(maus()->globalPosition().toPoint() - m_ziehStart);
+            m_bildschirm.legendeVerschoben = true;
             return true;
         }
         if (e->type() == QEvent::MouseButtonRelease)

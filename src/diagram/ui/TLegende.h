@@ -27,6 +27,8 @@ public:
     void EditZeilenFensterAusrichten();
     void zeilenPanelWeg();
     void PanelEditZeilenAktualisieren();
+    // Row colours and the switched-on mark only; asks for no repaint of the diagram.
+    void zeilenFarbenSetzen();
     // Every poll tick: the value column of every row that has a series.
     void AktualisiereWerteInPanelZeilen();
     void EditZeileMouseEnter(int i);

@@ -277,8 +277,27 @@ void TAenderungsZaehlerLeiste::comBoxVorherSelect(int n) {
 }
 
 void TAenderungsZaehlerLeiste::comBoxVorherEnter(int n) {
+    // "Starten" locks the lists; the focus then passes through this one on its way out and
+    // must not take the comparison value with it.
+    if (m_zähler[n - 1].zählt())
+        return;
     m_zeilen[n - 1].comBoxVorher->setEditText(QString());
     wahlÜbernehmen(n);
+}
+
+void TAenderungsZaehlerLeiste::vorherSchriftAnpassen(QComboBox* box) {
+    QLineEdit* feld = box->lineEdit();
+    if (!feld || box->font().pointSizeF() <= 0)
+        return;
+    QFont f = feld->font();
+    const int breite = feld->width() - 6;
+    const QString text = TÄnderungsZähler::vorherigerWert();
+    double punkte = box->font().pointSizeF();
+    for (f.setPointSizeF(punkte); punkte > 6 && QFontMetrics(f).horizontalAdvance(text) > breite;
+         f.setPointSizeF(punkte))
+        punkte -= 0.5;
+    if (f != feld->font())
+        feld->setFont(f);
 }
 
 bool TAenderungsZaehlerLeiste::tasteErlaubt(int key, const QString& text) {
@@ -291,7 +310,12 @@ bool TAenderungsZaehlerLeiste::tasteErlaubt(int key, const QString& text) {
 }
 
 bool TAenderungsZaehlerLeiste::eventFilter(QObject* o, QEvent* e) {
-    if (e->type() == QEvent::KeyPress) {
+    if (e->type() == QEvent::Resize) {
+        // On a narrow screen "Vorheriger Wert" is drawn smaller rather than cut.
+        for (const TZeile& z : m_zeilen)
+            if (o == z.comBoxVorher->lineEdit())
+                vorherSchriftAnpassen(z.comBoxVorher);
+    } else if (e->type() == QEvent::KeyPress) {
         for (const TZeile& z : m_zeilen) {
             if (o == z.edtAktWert || o == z.comBoxVorher->lineEdit() || o == z.comBoxVorher) {
                 auto* k = static_cast<QKeyEvent*>(e);
@@ -300,6 +324,11 @@ bool TAenderungsZaehlerLeiste::eventFilter(QObject* o, QEvent* e) {
             }
         }
     } else if (e->type() == QEvent::FocusIn) {
+        // Back from its own drop-down list or from another window, the field keeps its text:
+        // only the operator entering it clears it for a number.
+        const Qt::FocusReason grund = static_cast<QFocusEvent*>(e)->reason();
+        if (grund == Qt::PopupFocusReason || grund == Qt::ActiveWindowFocusReason)
+            return QFrame::eventFilter(o, e);
         for (int i = 0; i < 3; ++i)
             if (o == m_zeilen[i].comBoxVorher)
                 comBoxVorherEnter(i + 1);

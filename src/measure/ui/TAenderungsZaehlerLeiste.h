@@ -66,6 +66,7 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
+    void vorherSchriftAnpassen(QComboBox* box);
     void knopfZeigen(int n);
     void listenFreigeben(int n, bool frei);
     void wahlÜbernehmen(int n);

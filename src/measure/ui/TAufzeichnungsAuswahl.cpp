@@ -366,8 +366,7 @@ void TAufzeichnungsAuswahl::pnlChBoxAuswahlSpeichernClick() {
         (m_speichernWahl ? m_speichernWahl
                          : Velmor::speichernDialog(&m_bildschirm, m_programmOrdner))(
             QStringLiteral("Checkbox-Auswahl speichern"), TCheckboxAuswahlDatei::dateiname(praefix),
-            praefix + QStringLiteral("Checkbox-Auswahl*.txt (") + praefix +
-                QStringLiteral("Checkbox-Auswahl*.txt)"));
+            auswahlFilter(praefix));
     if (pfad.isEmpty())
         return;
     QString fehler;
@@ -378,6 +377,11 @@ void TAufzeichnungsAuswahl::pnlChBoxAuswahlSpeichernClick() {
             QStringLiteral("Die Checkbox-Auswahl konnte nicht gespeichert werden (%1): %2\r\n"
                            "Eine vorhandene Datei bleibt unverändert.")
                 .arg(QDir::toNativeSeparators(pfad), fehler));
+}
+
+QString TAufzeichnungsAuswahl::auswahlFilter(const QString& praefix) {
+    return Velmor::dateiFilter(praefix + QStringLiteral("Checkbox-Auswahl*.txt"), praefix,
+                               {QStringLiteral("Checkbox-Auswahl*.txt")});
 }
 
 void TAufzeichnungsAuswahl::pnlChBoxAuswahlWiederherstellenClick() {
@@ -394,9 +398,7 @@ void TAufzeichnungsAuswahl::ChBoxAuswahlWiederherstellen() {
         pfad = QDir(m_programmOrdner).filePath(TCheckboxAuswahlDatei::dateiname(praefix));
     else
         pfad = (m_ladenWahl ? m_ladenWahl : Velmor::ladenDialog(&m_bildschirm, m_programmOrdner))(
-            QStringLiteral("Checkbox-Auswahl laden"), QString(),
-            praefix + QStringLiteral("Checkbox-Auswahl*.txt (") + praefix +
-                QStringLiteral("Checkbox-Auswahl*.txt)"));
+            QStringLiteral("Checkbox-Auswahl laden"), QString(), auswahlFilter(praefix));
 
     QStringList uebersprungen;
     if (!pfad.isEmpty() && QFile::exists(pfad)) {
@@ -498,13 +500,6 @@ QList<TAufzeichnungsZeile> TAufzeichnungsAuswahl::ausgewaehlteZeilen() const {
                     r.Dualwert, r.min, r.max, r.Schnitt});
     }
     return out;
-}
-
-void TAufzeichnungsAuswahl::maxTextSetzen(int tabelle, int zeile, const QString& text) {
-    if (tabelle == 1 && zeile > 0 && zeile < m_zeilen.dz.size())
-        m_zeilen.dz[zeile].max = text;
-    else if (tabelle == 2 && zeile > 0 && zeile < m_zeilen.dzS.size())
-        m_zeilen.dzS[zeile].max = text;
 }
 
 QList<TZeilenWert> TAufzeichnungsAuswahl::aktuelleWerte() const {

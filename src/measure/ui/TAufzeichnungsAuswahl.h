@@ -41,6 +41,8 @@ public:
     using TDateiWahl = std::function<QString(const QString& titel, const QString& vorschlag,
                                              const QString& filter)>;
     void setDateiWahl(TDateiWahl speichern, TDateiWahl laden);
+    // The dialogs' filter: the device's own selection files.
+    static QString auswahlFilter(const QString& praefix);
 
     // Connects the boxes and lists of freshly built rows and refills the free colours.
     void zeilenAngelegt();
@@ -74,7 +76,6 @@ public:
     // TAufzeichnungsQuelle
     int anzahlAusgewaehlt() const override { return AnzAktiveCheckBox; }
     QList<TAufzeichnungsZeile> ausgewaehlteZeilen() const override;
-    void maxTextSetzen(int tabelle, int zeile, const QString& text) override;
     QList<TZeilenWert> aktuelleWerte() const override;
     int farbIndexFuer(const QString& bez) const override;
     void leseZeilenAbwaehlen() override;

@@ -83,6 +83,9 @@ TMesswerteBildschirm::TMesswerteBildschirm(QWidget* parent)
     erzeugeDiagrammLeiste(QStringLiteral("pnlDiagrammeRechts2"),
                           QStringLiteral("LblUmDiagrammeRechts2"));
     erzeugeGeräteLabel(QStringLiteral("lblGerät1b"));
+    // Date and time, filled by the main window's clock every second.
+    neuesLabel(this, QStringLiteral("lblDatum1"), QString(), QRect(1380, 16, 280, 36), 14, true);
+    neuesLabel(this, QStringLiteral("lblUhrzeit1"), QString(), QRect(1670, 16, 140, 36), 14, true);
 
     ScrollBox2 = new QScrollArea(this);
     ScrollBox2->setObjectName(QStringLiteral("ScrollBox2"));

@@ -6,9 +6,11 @@
 #include "common/core/TPollPause.h"
 #include "common/ui/ScaleControls.h"
 #include "common/ui/THintForm.h"
+#include "common/ui/TWertFeld.h"
 #include "common/ui/VelmorWidgets.h"
 #include "measure/ui/TMesswerteBildschirm.h"
 #include "modbus/core/TSollwertSchreiber.h"
+#include "modbus/core/Wertdekodierung.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -225,6 +227,18 @@ QFrame* TMesszeilen::CreatePanelFromTemplate(int Nr, const TModulLayout& m) {
                  "chBox_VorlagenLesen");
     ueberschrift("lblUeberschriftSollwerte", QStringLiteral("Mess- und Sollwerte"),
                  "chBox_VorlagenSollwerte");
+    // The caption of the old-value column, right above it.
+    if (m.writes > 0) {
+        const TSpalte alt = spalte("edtAlterwert_VorlageSollwerte");
+        auto* l = new TPassendesLabel(QStringLiteral("Alter Wert"), panel);
+        l->setObjectName(QStringLiteral("lblAlterWert"));
+        l->setWordWrap(false);
+        // Ends with the column; reaching left over the "Eingeben" column's free top, it keeps
+        // a readable size on a narrow screen.
+        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        l->setGeometry(alt.left - 40, 18, alt.width + 40 - 4, 24);
+        l->setFont(zeilenSchrift());
+    }
     m_panels.append(panel);
     return panel;
 }
@@ -244,7 +258,8 @@ QLabel* TMesszeilen::CreateTitelLabelFromTemplate(QFrame* parent, const QString&
 QLineEdit* TMesszeilen::CreateEditFromTemplate(QWidget* parent, const char* vorlage, int tag,
                                                bool readOnly, int top, bool linksbuendig) {
     const TSpalte s = spalte(vorlage);
-    auto* e = new QLineEdit(parent);
+    // Shown values never lose digits; a name or a setpoint being typed is a plain edit.
+    QLineEdit* e = readOnly && !linksbuendig ? new TWertFeld(parent) : new QLineEdit(parent);
     e->setGeometry(s.left, top, s.width, 25);
     setzeTag(e, tag);
     e->setAlignment(linksbuendig ? Qt::AlignLeft : Qt::AlignRight);
@@ -343,14 +358,29 @@ QLabel* TMesszeilen::CreateDualPanelFromTemplate(QWidget* parent, const char* vo
     return l;
 }
 
-// Each row's controls sit in a transparent strip of their own inside the module panel: a
-// changed value then repaints against a handful of siblings instead of the whole panel's.
+// Each row's controls sit in a small transparent container of their own inside the module
+// panel: a changed value then repaints against a handful of siblings instead of the whole
+// panel's. The container is built at the panel's width and shrunk to its controls once they
+// are placed (`behälterEinpassen`): a read row and the setpoint row on the same line must not
+// lie over each other, or the later one takes every click meant for the other.
 QWidget* TMesszeilen::zeilenBehälter(QWidget* panel, int y) {
     if (!panel)
         return nullptr;
     auto* zeile = new QWidget(panel);
     zeile->setGeometry(0, y, panel->width(), 28);
     return zeile;
+}
+
+void TMesszeilen::behälterEinpassen(QWidget* zeile) {
+    QRect r;
+    const QList<QWidget*> kinder = zeile->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    for (const QWidget* w : kinder)
+        r = r.united(w->geometry());
+    if (r.isEmpty())
+        return;
+    for (QWidget* w : kinder)
+        w->move(w->pos() - r.topLeft());
+    zeile->setGeometry(QRect(zeile->pos() + r.topLeft(), r.size()));
 }
 
 void TMesszeilen::ErzeugeDynamischeZeilen() {
@@ -374,6 +404,7 @@ void TMesszeilen::ErzeugeDynamischeZeilen() {
             r.Marke = CreateDualPanelFromTemplate(p, "pnlDualWertVorlageLesen", n, 0, r.Berechnet);
         r.Schnitt = 0;
         r.PanelNr = z.modulNr;
+        behälterEinpassen(p);
     }
     dzS.resize(m_layout.schreib.size() + 1);
     for (const TZeilenLayout& z : std::as_const(m_layout.schreib)) {
@@ -399,6 +430,7 @@ void TMesszeilen::ErzeugeDynamischeZeilen() {
             r.Marke = CreateDualPanelFromTemplate(p, "pnlDualWertVorlageSollwerte", tag, 0, false);
         r.Schnitt = 0;
         r.PanelNr = z.modulNr;
+        behälterEinpassen(p);
     }
     QFrame* vorlage = m_bildschirm.pnlModulMesswerteVorlage;
     const int n = std::max(m_layout.lese.size(), m_layout.schreib.size());
@@ -486,8 +518,13 @@ void TMesszeilen::zeigeErgebnisse(const QList<TZeilenErgebnis>& ergebnisse) {
     for (const TZeilenErgebnis& e : ergebnisse) {
         if (!e.status.isEmpty())
             status = e.status;
-        if (!e.wertText)
+        if (!e.wertText) {
+            ++m_passOhneWert;
+            if (!e.status.isEmpty())
+                m_passFehler = e.status;
             continue;
+        }
+        ++m_passGelesen;
         const QString& text = *e.wertText;
         if (e.tabelle == 1) {
             if (e.zeilenNr <= 0 || e.zeilenNr >= dz.size())
@@ -527,7 +564,24 @@ void TMesszeilen::zeigeErgebnisse(const QList<TZeilenErgebnis>& ergebnisse) {
         emit statusMeldung(status);
 }
 
+QString TMesszeilen::durchlaufErgebnis(int gelesen, int ohneWert, const QString& fehler) {
+    const QLocale de(QLocale::German, QLocale::Germany);
+    if (ohneWert == 0)
+        return QStringLiteral("Modbus-Werte eingelesen: %1 Werte").arg(de.toString(gelesen));
+    QString text = gelesen == 0 ? QStringLiteral("Keine Modbus-Werte gelesen (%1 Zeilen ohne Wert)")
+                                      .arg(de.toString(ohneWert))
+                                : QStringLiteral("Modbus-Werte eingelesen: %1 von %2 Werten")
+                                      .arg(de.toString(gelesen), de.toString(gelesen + ohneWert));
+    if (!fehler.isEmpty())
+        text += QStringLiteral(" – ") + fehler;
+    return text;
+}
+
 void TMesszeilen::durchlaufAbgeschlossen() {
+    // The status bar shows what the pass came to, not that it was started.
+    emit statusLeiste(durchlaufErgebnis(m_passGelesen, m_passOhneWert, m_passFehler));
+    m_passGelesen = m_passOhneWert = 0;
+    m_passFehler.clear();
     const QColor grau(140, 140, 140);
     for (int n = 1; n < dz.size(); ++n)
         if (!m_gelesenLese.contains(n))
@@ -631,7 +685,8 @@ void TMesszeilen::btnEingebenMouseDown(QPushButton* Sender) {
     if (!write || n <= 0 || n >= dzS.size() || !dzS[n].SollWert)
         return;
     TDatenZeileSchreibregister& r = dzS[n];
-    const std::optional<double> v = zahl(r.SollWert->text());
+    const TAbfrageZeile* q = m_plan ? m_plan->schreibZeile(r.kennung) : nullptr;
+    const std::optional<double> v = SollwertAusText(r.SollWert->text(), q ? q->skal : QString());
     if (!v) {
         m_meldungen.zeigeMeldung(QStringLiteral("Ungültige Zahl in:  ") + r.SollWert->objectName());
         return;

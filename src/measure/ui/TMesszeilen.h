@@ -118,6 +118,10 @@ public:
     // they are read again.
     void durchlaufAbgeschlossen();
 
+    // The status bar's text for a completed pass: how many rows got a value, and the last
+    // failure when some did not.
+    static QString durchlaufErgebnis(int gelesen, int ohneWert, const QString& fehler);
+
     // Row of a generated control from its tag: read rows carry n, read-write rows 1000 + n.
     static void MachFeldInfoZum(const QObject* Sender, bool& read, int& zeile, bool& write);
 
@@ -171,6 +175,7 @@ private:
     void skaliere(QWidget* w) const;
     int skaliertY(int y) const;
     static QWidget* zeilenBehälter(QWidget* panel, int y);
+    static void behälterEinpassen(QWidget* zeile);
 
     TMesswerteBildschirm& m_bildschirm;
     TAppZustand& m_zustand;
@@ -186,6 +191,8 @@ private:
     int m_vorlageHoehe = 0;
     int m_vorlageBreite = 0;
     QSet<int> m_gelesenLese, m_gelesenSchreib; // rows refreshed since the last completed pass
+    int m_passGelesen = 0, m_passOhneWert = 0; // rows of the running pass
+    QString m_passFehler;                      // its last failure
     QColor m_textFarbe{Qt::black};
     double m_xF = 1.0, m_yF = 1.0;
     bool m_fensterSkaliert = false;

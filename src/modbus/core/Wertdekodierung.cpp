@@ -1,5 +1,7 @@
 #include "modbus/core/Wertdekodierung.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -240,6 +242,34 @@ int SchreibSkalTeiler(const QString& skal) {
     if (skal == u"0,001")
         return 1000;
     return 1;
+}
+
+int SchreibSkalStellen(const QString& skal) {
+    switch (SchreibSkalTeiler(skal)) {
+    case 10:
+        return 1;
+    case 1000:
+        return 3;
+    default:
+        return 0;
+    }
+}
+
+std::optional<double> SollwertAusText(const QString& text, const QString& skal) {
+    static const QRegularExpression form(QStringLiteral("^[+-]?(\\d+)(,(\\d*))?$"));
+    const QRegularExpressionMatch m = form.match(text.trimmed());
+    if (!m.hasMatch())
+        return std::nullopt;
+    QString nachkomma = m.captured(3);
+    while (nachkomma.endsWith(u'0'))
+        nachkomma.chop(1);
+    if (nachkomma.size() > SchreibSkalStellen(skal))
+        return std::nullopt;
+    bool ok = false;
+    const double v = text.trimmed().replace(u',', u'.').toDouble(&ok);
+    if (!ok || !std::isfinite(v))
+        return std::nullopt;
+    return v;
 }
 
 QString SchreibZeilenText(quint16 r0, const QString& skal) {

@@ -28,6 +28,16 @@ std::optional<QString> LeseZeilenText(const TRegisterListe& regs, int anzReg, co
 // every other text (compared exactly) shows the register as it is (1).
 int SchreibSkalTeiler(const QString& skal);
 
+// Decimals a read-write row's scaling writes exactly: 1 for "0,1" and "* 10", 3 for "0,001",
+// 0 for every other text.
+int SchreibSkalStellen(const QString& skal);
+
+// A setpoint as the operator typed it, in the units the row shows: a whole number, or a
+// number with a decimal comma whose decimals the row's scaling carries exactly ("17,5" on a
+// "0,1" row; "2,5" on an unscaled row and "17,25" on a "0,1" row are not). A point, a group
+// separator or an exponent make it no number. nullopt: no valid setpoint for this row.
+std::optional<double> SollwertAusText(const QString& text, const QString& skal);
+
 // Display text of a read-write row: unsigned R0 shown by its Skal text.
 QString SchreibZeilenText(quint16 r0, const QString& skal);
 

@@ -1,5 +1,7 @@
 #include "orders/ui/TAuftragsListe.h"
 
+#include "common/ui/Dateiwahl.h"
+
 #include "alarm/core/TAlarmZustand.h"
 #include "common/core/TFehler.h"
 #include "common/core/TMeldungen.h"
@@ -295,7 +297,8 @@ void TAuftragsListe::AufträgeSpeichernDialog() {
     const QString präfix = m_rahmen.aktGerät ? m_rahmen.aktGerät() : QString();
     // The dialog starts in the program folder, where the automatic load looks.
     const QString datei = m_dialog(true, QStringLiteral("Aufträge speichern"), standardDatei(),
-                                   präfix + QStringLiteral("Auftragsdateien (*.dat)"));
+                                   Velmor::dateiFilter(präfix + QStringLiteral("Auftragsdateien"),
+                                                       präfix, {QStringLiteral("Aufträge*.dat")}));
     if (datei.isEmpty())
         return;
     TPollPause pause(m_rahmen.TimerPoll);
@@ -317,9 +320,12 @@ void TAuftragsListe::AufträgeLadenDialog() {
                 "Achtung: Durch das Laden einer Auftragssammlung werden alle momentan geöffneten "
                 "Aufträge gelöscht! Fortfahren?")))
             return;
+        // The device's own order files.
+        const QString präfix = m_rahmen.aktGerät ? m_rahmen.aktGerät() : QString();
         datei = m_dialog(false, QStringLiteral("Aufträge-Datei laden"),
                          QDir(m_rahmen.programmOrdner).path(),
-                         QStringLiteral("Auftragsdateien (*.dat);;Alle Dateien (*)"));
+                         Velmor::dateiFilter(präfix + QStringLiteral("Auftragsdateien"), präfix,
+                                             {QStringLiteral("Aufträge*.dat")}));
         if (datei.isEmpty())
             return;
     }

@@ -4,6 +4,7 @@
 
 #include "common/core/TMeldungen.h"
 #include "common/core/TPollPause.h"
+#include "common/ui/Dateiwahl.h"
 #include "common/ui/VelmorWidgets.h"
 #include "measure/core/TMesswerteLayout.h"
 #include "quickbuttons/core/DirBtnRegeln.h"
@@ -85,6 +86,9 @@ TDirektsteuerungBildschirm::TDirektsteuerungBildschirm(QWidget* parent)
                            QStringLiteral("lblMesswerteLinks3"));
     erzeugeDiagrammLeiste(QStringLiteral("pnlDiagramme3"), QStringLiteral("lblDiagramme3"));
     erzeugeGeräteLabel(QStringLiteral("lblGerät3"));
+    // Date and time, filled by the main window's clock every second.
+    neuesLabel(this, QStringLiteral("lblDatum3"), QString(), QRect(1380, 16, 280, 36), 14, true);
+    neuesLabel(this, QStringLiteral("lblUhrzeit3"), QString(), QRect(1670, 16, 140, 36), 14, true);
     const int x0 = kLeistenBreite + 40;
 
     auto* definition = neuerRahmen(this, QStringLiteral("pnlDirBtnDefinition"),
@@ -1260,7 +1264,8 @@ void TDirektsteuerungBildschirm::pnlDirektButtonsSpeichernClick() {
     TPollPause pause(FTimerPoll);
     const QString datei = dialoge->speichernUnter(
         window(), QStringLiteral("Quick-Button-Belegung speichern"), ordner(),
-        TButtonDatei::dateiname(p), p + QStringLiteral("Buttons (*Buttons*.csv)"));
+        TButtonDatei::dateiname(p),
+        Velmor::dateiFilter(p + QStringLiteral("Buttons"), p, {QStringLiteral("Buttons*.csv")}));
     if (datei.isEmpty())
         return;
     pnlDirBtnStatusAnzeigeClick();
@@ -1287,7 +1292,8 @@ void TDirektsteuerungBildschirm::pnlDirektButtonsWiederherstellenClick() {
             dialoge = FQtDialoge.get();
         }
         datei = dialoge->öffnen(window(), QStringLiteral("Quick-Button-Belegung laden"), ordner(),
-                                prefix() + QStringLiteral("Buttons (*Buttons*.csv)"));
+                                Velmor::dateiFilter(prefix() + QStringLiteral("Buttons"), prefix(),
+                                                    {QStringLiteral("Buttons*.csv")}));
         if (datei.isEmpty())
             return;
     }

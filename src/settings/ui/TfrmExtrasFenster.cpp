@@ -266,8 +266,8 @@ void TfrmExtrasFenster::FormShow() {
     const TEinstellungen& e = FEinstellungen.einstellungen();
     ComBoxAutomDatenSpeicherInterval->setCurrentIndex(
         TExtrasAuswahl::intervallIndex(e.automDatenSpeicherInterval));
-    ComBoxSpeicherUhrzeit->setCurrentIndex(
-        TExtrasAuswahl::uhrzeitIndex(e.automDatenSpeicherUhrzeit));
+    ComBoxSpeicherUhrzeit->setCurrentIndex(TExtrasAuswahl::uhrzeitIndex(
+        e.automDatenSpeicherung ? e.automDatenSpeicherUhrzeit : QStringLiteral("ni")));
     if (FJournalTageLesen)
         spnJournalTage->setValue(FJournalTageLesen());
     // The account fields are left as they are: they show what was read or typed last.

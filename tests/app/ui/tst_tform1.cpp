@@ -10,6 +10,7 @@
 #include "measure/ui/TMesswerteBildschirm.h"
 #include "quickbuttons/ui/TDirektsteuerungBildschirm.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -36,6 +37,8 @@ private slots:
     void statusAnzeigen();
     void verweigertOhneDreiSchritte_data();
     void verweigertOhneDreiSchritte();
+    void diagrammMenueOhneDreiSchritte();
+    void uhrAufAllenDreiBildschirmen();
     void altLinksDreimalZoomt();
     void escapeSchliesstLangenHinweis();
     void warteFensterIstSofortGemalt();
@@ -199,6 +202,38 @@ void TestTForm1::verweigertOhneDreiSchritte() {
     FForm->zeigeVerbindungsBildschirm();
     QVERIFY(!FForm->timer().TimerMausBewegung->isActive());
     QVERIFY(!FForm->timer().TimerScroll || !FForm->timer().TimerScroll->isActive());
+}
+
+// The menu opens the diagram when the three steps are not (or no longer) done; the orange
+// strips still refuse.
+void TestTForm1::diagrammMenueOhneDreiSchritte() {
+    FForm->BildschirmDirektsteuerungZeigen();
+    FForm->aufzeichnungsAuswahl()->AnzAktiveCheckBox = 1;
+    QTest::mouseClick(FForm->direktsteuerung()->diagrammLeiste(), Qt::LeftButton);
+    QCOMPARE(FForm->aktuellerBildschirm(), Art::Direktsteuerung);
+    QCOMPARE(FMeldungen.meldungen.size(), 1);
+    auto* menue = FForm->findChild<QAction*>(QStringLiteral("Diagramme1"));
+    QVERIFY(menue);
+    menue->trigger();
+    QCOMPARE(FForm->aktuellerBildschirm(), Art::Diagramme);
+    QCOMPARE(FMeldungen.meldungen.size(), 1);
+}
+
+// Date and time stand on the measurement, direct-control and order screens.
+void TestTForm1::uhrAufAllenDreiBildschirmen() {
+    QTest::qWait(1200); // one tick of the clock
+    const QLocale de(QLocale::German, QLocale::Germany);
+    const QString heute = de.toString(QDate::currentDate(), QStringLiteral("dddd, dd.MM.yyyy"));
+    for (const char* n : {"1", "3", "4"}) {
+        auto* datum = FForm->findChild<QLabel*>(QStringLiteral("lblDatum") + QLatin1String(n));
+        auto* zeit = FForm->findChild<QLabel*>(QStringLiteral("lblUhrzeit") + QLatin1String(n));
+        QVERIFY2(datum && zeit, n);
+        QCOMPARE(datum->text(), heute);
+        QVERIFY2(QTime::fromString(zeit->text(), QStringLiteral("hh:mm:ss")).isValid(),
+                 qPrintable(zeit->text()));
+    }
+    QVERIFY(FForm->findChild<QLabel*>(QStringLiteral("lblDatum1"))->parentWidget() ==
+            FForm->messwerte());
 }
 
 void TestTForm1::altLinksDreimalZoomt() {

@@ -3,6 +3,7 @@
 
 #include "app/ui/TForm1.h"
 #include "common/SimulatorEinstellungen.h"
+#include "common/TDateiDialogListe.h"
 #include "common/TSimProzess.h"
 #include "common/TTestMeldungen.h"
 #include "diagram/TTestUhr.h"
@@ -191,7 +192,16 @@ private slots:
         s.steuerung().TimerAufzeichnungTimer();
         const QString pfad = s.ordner.filePath("01-Testpumpe, Export test.csv");
         TDiagrammDateien& d = *s.form->diagrammDateien();
-        d.setDateiWahl([&](auto&&...) { return pfad; }, [&](auto&&...) { return pfad; });
+        QString filterSpeichern, filterLaden;
+        d.setDateiWahl(
+            [&](const QString&, const QString&, const QString& f) {
+                filterSpeichern = f;
+                return pfad;
+            },
+            [&](const QString&, const QString&, const QString& f) {
+                filterLaden = f;
+                return pfad;
+            });
         d.btnDatenSatzSpeichernClick();
         QCOMPARE(s.meldungen.meldungen.last(), QStringLiteral("Datei gespeichert: ") + pfad);
         const std::size_t punkte = s.manager().reihe(1)->Punkte().size();
@@ -204,6 +214,19 @@ private slots:
         QCOMPARE(s.manager().reihe(1)->Punkte().size(), punkte);
         QCOMPARE(s.manager().reihe(1)->Punkte().back().Wert, 45.0);
         QVERIFY(!s.steuerung().alteDatenGeladen);
+        // Both dialogs list this device's exports only.
+        {
+            QTemporaryDir andere;
+            for (const char* n : {"01-Testpumpe, Export 2026-03-11, 1000.csv",
+                                  "02-Wärmepumpe Keller, Export 2026-03-11, 1000.csv",
+                                  "Export 2026-03-11, 1000.csv"}) {
+                QFile f(andere.filePath(QString::fromUtf8(n)));
+                QVERIFY(f.open(QIODevice::WriteOnly));
+            }
+            const QStringList eigene{QStringLiteral("01-Testpumpe, Export 2026-03-11, 1000.csv")};
+            QCOMPARE(dialogListe(andere.path(), filterSpeichern, 1), eigene);
+            QCOMPARE(dialogListe(andere.path(), filterLaden, 1), eigene);
+        }
         QVERIFY(s.form->timer().TimerPoll->isActive());
         QCOMPARE(s.form->diagramme()->lblMesswerteImZeitlichenVerlauf->text(),
                  QStringLiteral("        Messwerte aus einer früheren Aufzeichnung (mit aktueller "

@@ -4,6 +4,7 @@
 #include "common/TTestMeldungen.h"
 #include "common/core/TAppZustand.h"
 #include "common/core/TMausGeschwindigkeit.h"
+#include "common/ui/TWertFeld.h"
 #include "diagram/TTestUhr.h"
 #include "diagram/core/TAufzeichnungsQuelle.h"
 #include "diagram/core/TDiagrammGeometrie.h"
@@ -18,6 +19,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include <QtTest>
 
@@ -27,7 +30,6 @@ public:
     QList<TAufzeichnungsZeile> zeilen;
     int anzahlAusgewaehlt() const override { return int(zeilen.size()); }
     QList<TAufzeichnungsZeile> ausgewaehlteZeilen() const override { return zeilen; }
-    void maxTextSetzen(int, int, const QString&) override {}
     QList<TZeilenWert> aktuelleWerte() const override { return {}; }
 };
 
@@ -94,6 +96,31 @@ private slots:
         QCOMPARE(b.pixel(1500, 530), qRgb(0, 128, 0));
     }
 
+    // A curve along the bottom does not cover the hour labels: they are drawn over it.
+    void hourLabelsLieOverTheCurves() {
+        TDiagramm d;
+        d.manager.AddMessreihe("UNTEN", "Unten", "", "", kBlau, false, 0, 1000, 0);
+        d.manager.zeigeReihe(3);
+        d.uhr.weiter(-86'400'000);
+        for (int i = 0; i <= 1440; ++i) {
+            d.manager.AddMesswert("UNTEN", 29); // y = 485, through the labels
+            d.uhr.weiter(60'000);
+        }
+        d.uhr.weiter(-60'000);
+        const QImage b = d.bild();
+        // "-12h": 12 hours left of the newest sample, from 2 pixels right of its line.
+        const int x = 2876 - 12 * 2874 / 24 + 2;
+        int blau = 0, grau = 0;
+        for (int y = 482; y < 494; ++y)
+            for (int dx = 0; dx < 20; ++dx) {
+                blau += b.pixel(x + dx, y) == qRgb(0, 0, 255);
+                grau += qGray(b.pixel(x + dx, y)) < 200 && b.pixel(x + dx, y) != qRgb(0, 0, 255);
+            }
+        QCOMPARE(blau, 0);
+        QVERIFY(grau > 10);
+        QCOMPARE(b.pixel(1000, 485), qRgb(0, 0, 255)); // the curve itself is drawn
+    }
+
     void hiddenStripLeavesNoGapAndStoppedRecordingDrawsNoCurves() {
         TDiagramm d;
         d.manager.verbergeReihe(1);
@@ -136,6 +163,52 @@ private slots:
         const int erwartet = vorher == nachher ? 2880 : int(std::lround(2880 * nachher));
         QCOMPARE(d.bildschirm.PaintBoxDiagramm->width(), std::max(erwartet, 1));
         QVERIFY(!d.steuerung.ScrollBoxDiagrammMouseWheel(QPoint(-5, 10), delta, Qt::AltModifier));
+    }
+
+    // The screen names the wheel's modes, and the wheel does what it says: Shift moves along
+    // the time axis, a plain wheel neither moves the time nor zooms.
+    void wheelHintMatchesTheWheel() {
+        TDiagramm d;
+        d.bildschirm.resize(1280, 800);
+        d.bildschirm.show();
+        auto* hinweis = d.bildschirm.findChild<QLabel*>(QStringLiteral("lblMausradHinweis"));
+        QVERIFY(hinweis);
+        QVERIFY(hinweis->isVisibleTo(&d.bildschirm));
+        QVERIFY(hinweis->text().contains(QStringLiteral("Umschalt+Rad: Zeitachse")));
+        QVERIFY(hinweis->text().contains(QStringLiteral("Alt+Rad: Zoom")));
+        QScrollBar* zeit = d.bildschirm.ScrollBoxDiagramm->horizontalScrollBar();
+        zeit->setValue(zeit->maximum());
+        const int ende = zeit->value();
+        const double zoom = d.bildschirm.XZoom;
+        d.steuerung.ScrollBoxDiagrammMouseWheel(QPoint(10, 10), 120, Qt::NoModifier);
+        QCOMPARE(zeit->value(), ende);
+        QCOMPARE(d.bildschirm.XZoom, zoom);
+        d.steuerung.ScrollBoxDiagrammMouseWheel(QPoint(10, 10), 120, Qt::ShiftModifier);
+        QVERIFY(zeit->value() < ende);
+    }
+
+    // A window smaller than the screen scrolls to every control; a full-size one does not
+    // scroll.
+    void smallWindowScrollsToEveryControl() {
+        TDiagramm d;
+        QScrollArea* box = d.bildschirm.ScrollBoxBildschirm;
+        d.bildschirm.resize(1920, 1010);
+        d.bildschirm.show();
+        QCOMPARE(box->horizontalScrollBar()->maximum(), 0);
+        QCOMPARE(box->verticalScrollBar()->maximum(), 0);
+        d.bildschirm.resize(1280, 800);
+        QVERIFY(box->horizontalScrollBar()->maximum() > 0);
+        QVERIFY(box->verticalScrollBar()->maximum() > 0);
+        for (QWidget* w : {static_cast<QWidget*>(d.bildschirm.PnlAuswahl),
+                           static_cast<QWidget*>(d.bildschirm.pnlAlteDatenLaden),
+                           static_cast<QWidget*>(d.bildschirm.pnlAufzeichnungNeuStarten),
+                           static_cast<QWidget*>(d.bildschirm.pnlZoomEng),
+                           static_cast<QWidget*>(d.bildschirm.pnlLegendeZeigenVerbergen)}) {
+            QVERIFY2(box->widget()->isAncestorOf(w), qPrintable(w->objectName()));
+            box->ensureWidgetVisible(w, 0, 0);
+            const QRect r(w->mapTo(box->viewport(), QPoint(0, 0)), w->size());
+            QVERIFY2(box->viewport()->rect().contains(r), qPrintable(w->objectName()));
+        }
     }
 
     // Clicks on the strip show and hide; the toggle follows the majority.
@@ -259,6 +332,139 @@ private slots:
         QCoreApplication::sendEvent(d.bildschirm.pnlAlleKreuze, &betreten);
         QVERIFY(d.legende.ZeilenPanelSichtbar);
         QCOMPARE(d.legende.editZeile.size(), 3);
+    }
+
+    // A value field never drops leading digits: the whole text fits its field.
+    void legendValueShowsEveryDigit_data() {
+        QTest::addColumn<double>("xF");
+        QTest::addColumn<double>("wert");
+        QTest::addColumn<QString>("einheit");
+        QTest::addColumn<QString>("text");
+        for (const double xF : {1.0, 1280.0 / 1920.0}) {
+            const char* groesse = xF == 1.0 ? "1920" : "1280";
+            QTest::addRow("%s: 17258 kWh", groesse) << xF << 17258.0 << "kWh"
+                                                    << "17258 kWh";
+            QTest::addRow("%s: 4336 U/min", groesse) << xF << 4336.0 << "U/min"
+                                                     << "4336 U/min";
+            QTest::addRow("%s: -12345,7 l/min", groesse) << xF << -12345.7 << "l/min"
+                                                         << "-12345,7 l/min";
+            QTest::addRow("%s: 7 °C", groesse) << xF << 7.0 << "°C"
+                                               << "7 °C";
+        }
+    }
+    void legendValueShowsEveryDigit() {
+        QFETCH(double, xF);
+        QFETCH(double, wert);
+        QFETCH(QString, einheit);
+        QFETCH(QString, text);
+        TDiagramm d;
+        d.legende.setBildschirmFaktor([xF]() { return xF; });
+        d.manager.AddMessreihe("ZAHL", "Zahl", einheit, "", kRot, false, 0, 100, 0);
+        d.manager.AddMesswert("ZAHL", wert);
+        d.bildschirm.show();
+        d.legende.editZeilenZeigen();
+        auto* feld = qobject_cast<TWertFeld*>(d.legende.werteZeile.value(3));
+        QVERIFY(feld);
+        QCOMPARE(feld->text(), text);
+        const int breite = QFontMetrics(feld->passendeSchrift()).horizontalAdvance(text);
+        QVERIFY2(breite <= feld->textBreite(),
+                 qPrintable(QStringLiteral("%1 px in %2 px").arg(breite).arg(feld->textBreite())));
+        // What the field shows is the whole text from its first character.
+        QCOMPARE(feld->cursorPosition(), 0);
+    }
+
+    // A highlighted curve at rest costs no painting: neither the strip nor the drawing asks
+    // for another paint from its own paint handler.
+    void restingHighlightPaintsNoMore() {
+        TDiagramm d;
+        d.bildschirm.resize(1920, 1080);
+        d.bildschirm.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d.bildschirm));
+        d.legende.editZeilenZeigen();
+        d.legende.EditZeileMouseEnter(0);
+        QCOMPARE(d.manager.FHighlightIndex, 0);
+        QTest::qWait(300); // the paints the highlighting asked for
+        struct TZaehler : QObject {
+            int n = 0;
+            bool eventFilter(QObject*, QEvent* e) override {
+                n += e->type() == QEvent::Paint;
+                return false;
+            }
+        } streifen, zeichnung;
+        d.bildschirm.PaintBoxAuswahl->installEventFilter(&streifen);
+        d.bildschirm.PaintBoxDiagramm->installEventFilter(&zeichnung);
+        QTest::qWait(3000);
+        QVERIFY2(streifen.n <= 1, qPrintable(QString::number(streifen.n)));
+        QVERIFY2(zeichnung.n <= 1, qPrintable(QString::number(zeichnung.n)));
+    }
+
+    // The legend button always names what it does; a legend the operator hid or moved stays
+    // so through highlighting and recording ticks.
+    void legendStaysAsTheOperatorLeftIt() {
+        TDiagramm d;
+        d.bildschirm.resize(1920, 1080);
+        d.bildschirm.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d.bildschirm));
+        d.legende.editZeilenZeigen();
+        QWidget* fenster = d.bildschirm.pnlEditZeilen;
+        auto* knopfText = d.bildschirm.pnlLegendeZeigenVerbergen->findChild<QLabel*>();
+        QVERIFY(fenster->isVisible());
+        QCOMPARE(knopfText->text(), QStringLiteral("Verbergen"));
+        d.legende.EditZeileMouseEnter(0); // a highlighted curve
+        QTest::mouseClick(d.bildschirm.pnlLegendeZeigenVerbergen, Qt::LeftButton);
+        QVERIFY(!fenster->isVisible());
+        QCOMPARE(knopfText->text(), QStringLiteral("Anzeigen"));
+        QTest::qWait(200); // the strip paints with the highlight
+        d.steuerung.TimerAufzeichnungTimer();
+        QEvent betreten(QEvent::Enter);
+        QCoreApplication::sendEvent(d.bildschirm.pnlAlleKreuze, &betreten);
+        QTest::qWait(50);
+        QVERIFY(!fenster->isVisible());
+        // Ctrl+Shift (the main window hands the key to the screen) shows it again, and the
+        // button follows.
+        d.bildschirm.tasteGedrueckt(Qt::Key_Shift, Qt::ControlModifier | Qt::ShiftModifier);
+        QVERIFY(fenster->isVisible());
+        QCOMPARE(knopfText->text(), QStringLiteral("Verbergen"));
+
+        // Dragged aside, it stays there on the next recording tick.
+        QLabel* griff = d.legende.editRahmenHinweis1;
+        const QPoint vorher = fenster->pos();
+        QTest::mousePress(griff, Qt::LeftButton, {}, QPoint(5, 5));
+        QMouseEvent ziehen(QEvent::MouseMove, QPointF(5, 5),
+                           QPointF(griff->mapToGlobal(QPoint(5, 5)) + QPoint(300, 40)),
+                           Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(griff, &ziehen);
+        QTest::mouseRelease(griff, Qt::LeftButton, {}, QPoint(305, 45));
+        const QPoint gezogen = fenster->pos();
+        QCOMPARE(gezogen, vorher + QPoint(300, 40));
+        d.steuerung.TimerAufzeichnungTimer();
+        QCOMPARE(fenster->pos(), gezogen);
+    }
+
+    // With 28 series the legend stays between the top and the bottom panel: the zoom and
+    // counter buttons stay free.
+    void legendWithManySeriesLeavesTheButtonsFree() {
+        TDiagramm d;
+        for (int i = 3; i < 28; ++i)
+            d.manager.AddMessreihe(QStringLiteral("R%1").arg(i), QStringLiteral("Reihe %1").arg(i),
+                                   "°C", "", kRot, false, 0, 100, 0);
+        d.bildschirm.resize(1920, 1080);
+        d.bildschirm.show();
+        d.legende.editZeilenZeigen();
+        const QRect fenster = d.bildschirm.pnlEditZeilen->geometry();
+        QVERIFY2(fenster.bottom() < d.bildschirm.pnlUnten->y(),
+                 qPrintable(QStringLiteral("%1 over %2")
+                                .arg(fenster.bottom())
+                                .arg(d.bildschirm.pnlUnten->y())));
+        QVERIFY(fenster.top() >= d.bildschirm.pnlOben->geometry().bottom());
+        QCOMPARE(d.legende.editRahmen.size(), 28);
+        // Every row inside the window and apart from the next.
+        for (int i = 0; i < 28; ++i) {
+            QVERIFY(
+                d.bildschirm.pnlEditZeilen->rect().contains(d.legende.editRahmen[i]->geometry()));
+            if (i > 0)
+                QVERIFY(d.legende.editRahmen[i]->y() > d.legende.editRahmen[i - 1]->y());
+        }
     }
 
     void legendRowsAndClicks() {

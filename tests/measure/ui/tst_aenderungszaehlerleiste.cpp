@@ -76,6 +76,56 @@ private slots:
         QVERIFY(z.ComBoxÄnderungBez->isEnabled());
     }
 
+    // The comparison list was the last control touched before "Starten": the focus leaving
+    // the locked lists passes through "als", which keeps "Vorheriger Wert".
+    void startNachVergleichslisteZaehlt() {
+        TTestMeldungen m;
+        auto l = leiste(m);
+        l->resize(1200, 120);
+        l->show();
+        l->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(l.get()));
+        const TAenderungsZaehlerLeiste::TZeile& z = l->zeile(1);
+        z.ComBoxÄnderungBez->setCurrentIndex(1);
+        l->ComBoxÄnderungBezSelect(1);
+        z.ComBoxVergleich->setFocus(Qt::MouseFocusReason);
+        QVERIFY(z.ComBoxVergleich->hasFocus());
+        QTest::mouseClick(z.pnlbtnStarten, Qt::LeftButton);
+        QVERIFY(l->zähler(1).zählt());
+        QCOMPARE(z.comBoxVorher->currentText(), QStringLiteral("Vorheriger Wert"));
+        QString vorher;
+        for (const char* w : {"1", "2", "3", "2", "3"}) {
+            l->zeileGelesen(QStringLiteral("Vorlauf"), QString::fromLatin1(w), vorher);
+            vorher = QString::fromLatin1(w);
+        }
+        QCOMPARE(z.edtZahlÄnderungen->text(), QStringLiteral("2"));
+    }
+
+    // Back from its drop-down list, "als" keeps the entry just chosen.
+    void vorherBehaeltGewaehltenEintrag() {
+        TTestMeldungen m;
+        auto l = leiste(m);
+        const TAenderungsZaehlerLeiste::TZeile& z = l->zeile(2);
+        QFocusEvent zurueck(QEvent::FocusIn, Qt::PopupFocusReason);
+        QCoreApplication::sendEvent(z.comBoxVorher, &zurueck);
+        QCOMPARE(z.comBoxVorher->currentText(), QStringLiteral("Vorheriger Wert"));
+        QFocusEvent betreten(QEvent::FocusIn, Qt::MouseFocusReason);
+        QCoreApplication::sendEvent(z.comBoxVorher, &betreten);
+        QCOMPARE(z.comBoxVorher->currentText(), QString());
+    }
+
+    // Narrowed as on a 1280-wide screen, "als" still shows "Vorheriger Wert" whole.
+    void vorherPasstInSchmalesFeld() {
+        TTestMeldungen m;
+        auto l = leiste(m);
+        l->show();
+        QComboBox* vorher = l->zeile(1).comBoxVorher;
+        vorher->resize(vorher->width() * 2 / 3, vorher->height());
+        QLineEdit* feld = vorher->lineEdit();
+        QVERIFY(QFontMetrics(feld->font()).horizontalAdvance(QStringLiteral("Vorheriger Wert")) <=
+                feld->width() - 6);
+    }
+
     void wahlHandler() {
         TTestMeldungen m;
         auto l = leiste(m);

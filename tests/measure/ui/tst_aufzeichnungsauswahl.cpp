@@ -1,6 +1,7 @@
 // Choosing rows to record: the limit of 28, automatic colours, the question while a
 // recording runs, the "Alle" boxes and the selection file.
 
+#include "common/TDateiDialogListe.h"
 #include "common/TTestMeldungen.h"
 #include "common/core/TAppZustand.h"
 #include "common/ui/THintForm.h"
@@ -99,6 +100,37 @@ struct TAufbau {
 class TestAufzeichnungsAuswahl : public QObject {
     Q_OBJECT
 private slots:
+    // "Laden" and "Speichern" list the device's own selection files and no other device's;
+    // device names carry blanks, commas, umlauts and brackets.
+    void dialogsListTheDevicesFiles_data() {
+        QTest::addColumn<QString>("praefix");
+        QTest::newRow("blank and comma") << "01-Wärmepumpe, ";
+        QTest::newRow("brackets") << "02-Lüftung [Keller], ";
+    }
+    void dialogsListTheDevicesFiles() {
+        QFETCH(QString, praefix);
+        QTemporaryDir ordner;
+        const QStringList dateien = {
+            QStringLiteral("01-Wärmepumpe, Checkbox-Auswahl.txt"),
+            QStringLiteral("01-Wärmepumpe, Checkbox-Auswahl alt.txt"),
+            QStringLiteral("02-Lüftung [Keller], Checkbox-Auswahl.txt"),
+            QStringLiteral("Checkbox-Auswahl.txt"),
+            QStringLiteral("01-Wärmepumpe, Export 2026-03-11, 1000.csv"),
+        };
+        for (const QString& n : dateien) {
+            QFile f(ordner.filePath(n));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        QStringList erwartet;
+        for (const QString& n : dateien)
+            if (n.startsWith(praefix) && n.contains(QLatin1String("Checkbox-Auswahl")))
+                erwartet.append(n);
+        erwartet.sort();
+        QCOMPARE(dialogListe(ordner.path(), TAufzeichnungsAuswahl::auswahlFilter(praefix),
+                             int(erwartet.size())),
+                 erwartet);
+    }
+
     void limitOf28WithOneMessage() {
         TAufbau a;
         for (int i = 1; i <= kLese; ++i)

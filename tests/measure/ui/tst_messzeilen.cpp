@@ -6,6 +6,7 @@
 #include "common/core/TAppZustand.h"
 #include "common/ui/ScaleControls.h"
 #include "common/ui/THintForm.h"
+#include "common/ui/TWertFeld.h"
 #include "common/ui/VelmorWidgets.h"
 #include "measure/ui/TMesswerteBildschirm.h"
 #include "measure/ui/TMesszeilen.h"
@@ -107,6 +108,28 @@ std::shared_ptr<const TAbfragePlan> sollwertPlan() {
     return p;
 }
 
+// Modules with more, as many and fewer setpoint rows than read rows: rows of both halves
+// share lines.
+std::shared_ptr<const TAbfragePlan> gemischterPlan() {
+    auto p = std::make_shared<TAbfragePlan>();
+    int l = 0, w = 0;
+    for (const auto& [name, lese, schreib] : {std::tuple{QStringLiteral("Verdichter"), 2, 3},
+                                              std::tuple{QStringLiteral("Heizkreis"), 3, 3},
+                                              std::tuple{QStringLiteral("Warmwasser"), 4, 1}}) {
+        p->lese << kopf(name);
+        p->schreib << kopf(name);
+        for (int i = 0; i < lese; ++i, ++l)
+            p->lese << wert(l + 1, QStringLiteral("L%1").arg(l + 1));
+        for (int i = 0; i < schreib; ++i, ++w)
+            p->schreib << wert(w + 1, QStringLiteral("S%1").arg(w + 1));
+    }
+    p->lese << kopf("Ende");
+    p->schreib << kopf("Ende");
+    p->anzLese = l;
+    p->anzSchreib = w;
+    return p;
+}
+
 struct TAufbau {
     TMesswerteBildschirm bildschirm;
     TAppZustand zustand;
@@ -114,6 +137,13 @@ struct TAufbau {
     QWidget besitzer;
     TLangerHinweis hinweis{&besitzer};
     TMesszeilen zeilen{bildschirm, zustand, meldungen, hinweis};
+    // Rows built after the window was scaled for a screen of this size.
+    void skaliertAufbauen(int breite, int hoehe, std::shared_ptr<const TAbfragePlan> plan) {
+        const Velmor::TSkalierung s = Velmor::berechneSkalierung(breite, hoehe);
+        ScaleControls(&bildschirm, s.xF, s.yF);
+        zeilen.setSkalierung(s.xF, s.yF, true);
+        zeilen.aufbauen(std::move(plan));
+    }
     QList<QFrame*> panels() const {
         QList<QFrame*> r;
         for (QFrame* f : bildschirm.pnlScrollboxInhalt->findChildren<QFrame*>())
@@ -266,6 +296,90 @@ private slots:
         }
     }
 
+    // Every control of every row takes the click meant for it: the widget under its centre,
+    // seen through the window, is the control itself.
+    void everyRowControlTakesItsClick_data() {
+        QTest::addColumn<int>("breite");
+        QTest::addColumn<int>("hoehe");
+        QTest::newRow("1920x1080") << 1920 << 1080;
+        QTest::newRow("1280x1024") << 1280 << 1024;
+    }
+    void everyRowControlTakesItsClick() {
+        QFETCH(int, breite);
+        QFETCH(int, hoehe);
+        TAufbau a;
+        a.skaliertAufbauen(breite, hoehe, gemischterPlan());
+        a.bildschirm.resize(breite, hoehe - 100);
+        a.bildschirm.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&a.bildschirm));
+        const auto trifft = [&](QWidget* w, const QString& was) {
+            a.bildschirm.ScrollBox2->ensureWidgetVisible(w, 0, 0);
+            const QPoint mitte = w->mapTo(&a.bildschirm, w->rect().center());
+            QWidget* getroffen = a.bildschirm.childAt(mitte);
+            QVERIFY2(getroffen == w,
+                     qPrintable(QStringLiteral("%1 hits %2")
+                                    .arg(was, getroffen ? QString::fromUtf8(
+                                                              getroffen->metaObject()->className())
+                                                        : QStringLiteral("nothing"))));
+        };
+        QCOMPARE(a.zeilen.dz.size(), 10);
+        QCOMPARE(a.zeilen.dzS.size(), 8);
+        for (int n = 1; n < a.zeilen.dz.size(); ++n) {
+            const TDatenZeile& r = a.zeilen.dz[n];
+            const QString z = QStringLiteral("read row %1 ").arg(n);
+            trifft(r.ChBox, z + "check box");
+            trifft(r.clBox, z + "colour list");
+            trifft(r.Bez, z + "name");
+            trifft(r.Wert, z + "value");
+            trifft(r.Erläuterung, z + "?");
+            // A real click, through the widget under the point.
+            const QPoint mitte = r.ChBox->mapTo(&a.bildschirm, r.ChBox->rect().center());
+            QWidget* ziel = a.bildschirm.childAt(mitte);
+            QTest::mouseClick(ziel, Qt::LeftButton, {}, ziel->mapFrom(&a.bildschirm, mitte));
+            QVERIFY2(r.ChBox->isChecked(), qPrintable(z));
+        }
+        for (int n = 1; n < a.zeilen.dzS.size(); ++n) {
+            const TDatenZeileSchreibregister& r = a.zeilen.dzS[n];
+            const QString z = QStringLiteral("setpoint row %1 ").arg(n);
+            trifft(r.ChBox, z + "check box");
+            trifft(r.clBox, z + "colour list");
+            trifft(r.Bez, z + "name");
+            trifft(r.istWert, z + "actual value");
+            trifft(r.SollWert, z + "setpoint");
+            trifft(r.Erläuterung, z + "?");
+            trifft(r.Eing, z + "Eingeben");
+            trifft(r.AlterWert, z + "old value");
+        }
+    }
+
+    // A shown value never drops leading digits, at either screen size.
+    void valueFieldsShowEveryDigit_data() {
+        QTest::addColumn<int>("breite");
+        QTest::addColumn<int>("hoehe");
+        QTest::addColumn<QString>("text");
+        for (const auto& [b, h] : {std::pair{1920, 1080}, std::pair{1280, 1024}})
+            for (const char* t : {"12345,7", "17258", "-1234,56", "65535", "21,5"})
+                QTest::addRow("%dx%d: %s", b, h, t) << b << h << QString::fromUtf8(t);
+    }
+    void valueFieldsShowEveryDigit() {
+        QFETCH(int, breite);
+        QFETCH(int, hoehe);
+        QFETCH(QString, text);
+        TAufbau a;
+        a.skaliertAufbauen(breite, hoehe, beispielPlan());
+        a.zeilen.zeigeErgebnisse(
+            {{1, 1, 1, text, "Keine Fehlermeldungen"}, {2, 1, 1, text, "Keine Fehlermeldungen"}});
+        for (QLineEdit* e : {a.zeilen.dz[1].Wert, a.zeilen.dzS[1].istWert}) {
+            auto* feld = qobject_cast<TWertFeld*>(e);
+            QVERIFY(feld);
+            QCOMPARE(feld->text(), text);
+            const int b = QFontMetrics(feld->passendeSchrift()).horizontalAdvance(text);
+            QVERIFY2(b <= feld->textBreite(),
+                     qPrintable(QStringLiteral("%1 px in %2 px").arg(b).arg(feld->textBreite())));
+            QCOMPARE(feld->cursorPosition(), 0);
+        }
+    }
+
     // A colour list is too narrow for a name beside its arrow: closed it shows the colour
     // (entry 0 an empty field, no cut-off "Keine"); open, every name shows whole.
     void colourListShowsNoCutOffName() {
@@ -303,6 +417,15 @@ private slots:
             texte << l->text();
         QVERIFY(texte.contains(QStringLiteral("Messwerte/ nur Lesen")));
         QVERIFY(texte.contains(QStringLiteral("Mess- und Sollwerte")));
+        // "Alter Wert" stands right above the old-value column.
+        auto* alt = a.zeilen.modul[1].panel->findChild<QLabel*>(QStringLiteral("lblAlterWert"));
+        QVERIFY(alt);
+        QCOMPARE(alt->text(), QStringLiteral("Alter Wert"));
+        QLineEdit* spalte = a.zeilen.dzS[1].AlterWert;
+        const QRect feld(spalte->mapTo(a.zeilen.modul[1].panel, QPoint(0, 0)), spalte->size());
+        QVERIFY(alt->geometry().bottom() < feld.top());
+        QVERIFY(alt->geometry().left() <= feld.left());
+        QVERIFY(qAbs(alt->geometry().right() - feld.right()) <= 5); // ends with the column
     }
 
     void clickOnBackgroundClosesTheLongHint_data() {
@@ -394,6 +517,30 @@ private slots:
         QCOMPARE(farbe(a.zeilen.dz[5].Wert), normal);
     }
 
+    // After a pass the status bar tells what it came to, also when every read failed.
+    void statusBarShowsThePassOutcome() {
+        TAufbau a;
+        a.zeilen.aufbauen(beispielPlan());
+        QSignalSpy leiste(&a.zeilen, &TMesszeilen::statusLeiste);
+        a.zeilen.zeigeErgebnisse({{1, 1, 1, QStringLiteral("21,5"), "Keine Fehlermeldungen"},
+                                  {2, 1, 1, QStringLiteral("7"), "Keine Fehlermeldungen"}});
+        a.zeilen.durchlaufAbgeschlossen();
+        QCOMPARE(leiste.last().at(0).toString(),
+                 QStringLiteral("Modbus-Werte eingelesen: 2 Werte"));
+        a.zeilen.zeigeErgebnisse({{1, 1, 1, std::nullopt, "Lesefehler: Zeitüberschreitung"},
+                                  {1, 5, 2, std::nullopt, "Lesefehler: Zeitüberschreitung"}});
+        a.zeilen.durchlaufAbgeschlossen();
+        QCOMPARE(leiste.last().at(0).toString(),
+                 QStringLiteral("Keine Modbus-Werte gelesen (2 Zeilen ohne Wert) – Lesefehler: "
+                                "Zeitüberschreitung"));
+        a.zeilen.zeigeErgebnisse({{1, 1, 1, QStringLiteral("21,5"), "Keine Fehlermeldungen"},
+                                  {1, 5, 2, std::nullopt, "Lesefehler: Modbus exception: 2"}});
+        a.zeilen.durchlaufAbgeschlossen();
+        QCOMPARE(leiste.last().at(0).toString(),
+                 QStringLiteral("Modbus-Werte eingelesen: 1 von 2 Werten – Lesefehler: Modbus "
+                                "exception: 2"));
+    }
+
     // "Eingeben", Enter and Escape in a setpoint row whose value shows one decimal.
     void setpointWithOneDecimal_data() {
         QTest::addColumn<QString>("eingabe");
@@ -402,12 +549,19 @@ private slots:
         QTest::addColumn<QString>("meldung");
         QTest::newRow("17,5 with Eingeben") << "17,5"
                                             << "knopf" << 175 << "";
-        QTest::newRow("17.5 with Eingeben") << "17.5"
-                                            << "knopf" << 175 << "";
+        QTest::newRow("17,50 with Eingeben") << "17,50"
+                                             << "knopf" << 175 << "";
+        QTest::newRow("a point is refused")
+            << "17.5"
+            << "knopf" << 215 << "Ungültige Zahl in:  edtSollwert_SOLL";
         QTest::newRow("45 with Enter") << "45"
                                        << "enter" << 450 << "";
-        QTest::newRow("17,25 rounds to even") << "17,25"
-                                              << "knopf" << 172 << "";
+        QTest::newRow("17,25 is finer than the row writes")
+            << "17,25"
+            << "knopf" << 215 << "Ungültige Zahl in:  edtSollwert_SOLL";
+        QTest::newRow("thousands point is refused")
+            << "1.000"
+            << "knopf" << 215 << "Ungültige Zahl in:  edtSollwert_SOLL";
         QTest::newRow("Escape sends nothing") << "30"
                                               << "escape" << 215 << "";
         QTest::newRow("text that is no number")

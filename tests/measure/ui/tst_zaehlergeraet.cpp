@@ -71,6 +71,16 @@ private slots:
         QCOMPARE(l.zähler(1).ereignisse(), 2);
         QCOMPARE(zeile.edtZahlÄnderungen->text(), QStringLiteral("2"));
         QCOMPARE(zeile.edtAktWert->text(), QStringLiteral("23"));
+
+        // Another recording box keeps the counts; the next build-up of the diagram resets them.
+        l.pnlbtnZählenStarten(1); // stop
+        QVERIFY(form->MesswerteBildschirm_Zeigen());
+        meldungen.antworten.enqueue(true); // stop the running recording
+        z.dz[1].ChBox->click();
+        QCOMPARE(zeile.edtZahlÄnderungen->text(), QStringLiteral("2"));
+        QCOMPARE(l.zähler(1).ereignisse(), 2);
+        QVERIFY(form->DiagrammeBildschirmZeigen());
+        QCOMPARE(zeile.edtZahlÄnderungen->text(), QStringLiteral("0"));
     }
 };
 

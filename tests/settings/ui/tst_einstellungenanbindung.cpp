@@ -4,6 +4,7 @@
 #include "app/ui/TForm1.h"
 #include "common/TTestMeldungen.h"
 #include "common/ui/TVerbindungsBildschirm.h"
+#include "diagram/ui/TDiagrammBildschirm.h"
 #include "modbus/core/TPollSteuerung.h"
 #include "settings/core/TEinstellungsDatei.h"
 #include "settings/ui/TEinstellungenAnbindung.h"
@@ -73,6 +74,24 @@ private slots:
         form.verbindung()->ChBoxAutomatischLaden->click();
         QVERIFY(form.zustand().AutomatischLadenUndVerbinden);
         QVERIFY(lies(pfad).contains("\r\nAutomatisch laden und verbinden\r\n"));
+    }
+
+    // A line width chosen on the diagram screen is in the file at once, not only at the end.
+    void lineWidthIsWrittenAtOnce() {
+        QTemporaryDir ordner;
+        const QString pfad = ordner.filePath(TEinstellungsDatei::dateiname());
+        TEinstellungsDatei::schreiben(pfad, zweiGeräte());
+        TTestMeldungen meldungen;
+        TForm1 form(ordner.path(), &meldungen);
+        QComboBox* normal = form.diagramme()->comBoxLinienNormal;
+        QComboBox* fett = form.diagramme()->comBoxLinienFett;
+        normal->setCurrentText(QStringLiteral("2"));
+        QTest::keyClick(normal, Qt::Key_Down);
+        QCOMPARE(normal->currentText(), QStringLiteral("3"));
+        QCOMPARE(TEinstellungsDatei::lesen(pfad).linienNormal, QStringLiteral("3"));
+        fett->setCurrentText(QStringLiteral("5"));
+        QTest::keyClick(fett, Qt::Key_Up);
+        QCOMPARE(TEinstellungsDatei::lesen(pfad).linienFett, QStringLiteral("4"));
     }
 
     void slaveIdOfAnotherDeviceIsRefused() {

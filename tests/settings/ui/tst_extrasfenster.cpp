@@ -196,6 +196,29 @@ private slots:
         QVERIFY(zeilen(p.einstellungen).value(10).startsWith("23:00 "));
     }
 
+    // Without a settings file, or with "never" in it, saving stays off: no timer, "nie" in
+    // the list, and a plain OK keeps it off.
+    void savingStaysOffUntilSwitchedOn_data() {
+        QTest::addColumn<bool>("mitDatei");
+        QTest::newRow("no settings file") << false;
+        QTest::newRow("never in the file") << true;
+    }
+    void savingStaysOffUntilSwitchedOn() {
+        QFETCH(bool, mitDatei);
+        TProgrammOrdner p(QStringLiteral("ni"));
+        if (!mitDatei)
+            QVERIFY(QFile::remove(p.einstellungen));
+        TTestMeldungen meldungen;
+        TForm1 form(p.ordner.path(), &meldungen);
+        QVERIFY(!form.timer().TimerAutomDatenSpeicherung->isActive());
+        TfrmExtrasFenster* x = oeffne(form, TfrmExtrasFenster::kEinstellungen);
+        QCOMPARE(x->ComBoxSpeicherUhrzeit->currentText(), QStringLiteral("nie"));
+        QTest::mouseClick(x->pnlOK, Qt::LeftButton);
+        QCOMPARE(x->result(), int(QDialog::Accepted));
+        QVERIFY(!form.timer().TimerAutomDatenSpeicherung->isActive());
+        QVERIFY(zeilen(p.einstellungen).value(10).startsWith("ni:00 "));
+    }
+
     void enterInAnyControlConfirmsLikeOk_data() {
         QTest::addColumn<QString>("steuerelement");
         QTest::addColumn<int>("taste");
