@@ -192,24 +192,27 @@ private slots:
         QCOMPARE(server.anfragen.size(), 1);
     }
 
-    void certificateForAnotherHostIsRefused() {
-        TTestHttpsServer server(QStringLiteral("falscher_host"));
+    // A certificate made out for another host, or one of an authority the station does not
+    // trust (the test CA left out): refused before any request is sent.
+    void certificateIsRefused_data() {
+        QTest::addColumn<QString>("zertifikat");
+        QTest::addColumn<bool>("testCaVertraut");
+        QTest::newRow("for another host") << "falscher_host" << true;
+        QTest::newRow("of an unknown authority") << "server" << false;
+    }
+    void certificateIsRefused() {
+        QFETCH(QString, zertifikat);
+        QFETCH(bool, testCaVertraut);
+        TTestHttpsServer server(zertifikat);
         TTwilioSms sms;
-        aufServer(sms, server);
+        if (testCaVertraut)
+            aufServer(sms, server);
+        else
+            sms.setDienstUrl(server.url());
         const auto [ok, fehler] = sende(sms);
         QVERIFY(!ok);
         QVERIFY2(fehler.startsWith(QStringLiteral("Fehler beim SMS-Versand: ")),
                  qPrintable(fehler));
-        QVERIFY(server.anfragen.isEmpty());
-    }
-
-    void certificateOfAnUnknownAuthorityIsRefused() {
-        TTestHttpsServer server;
-        TTwilioSms sms;
-        sms.setDienstUrl(server.url()); // the test CA is not trusted
-        const auto [ok, fehler] = sende(sms);
-        QVERIFY(!ok);
-        QVERIFY(fehler.startsWith(QStringLiteral("Fehler beim SMS-Versand: ")));
         QVERIFY(server.anfragen.isEmpty());
     }
 

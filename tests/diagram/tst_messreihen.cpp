@@ -22,13 +22,6 @@ public:
     QList<TZeilenWert> aktuelleWerte() const override { return werte; }
 };
 
-// A store with its own clock.
-struct TSpeicher {
-    TTestUhr uhr;
-    std::atomic<bool> ende{false};
-    TDiagrammManager m{uhr, ende};
-};
-
 TAufzeichnungsZeile zeile(int tabelle, int nr, const QString& kennung) {
     TAufzeichnungsZeile z;
     z.tabelle = tabelle;
@@ -37,6 +30,29 @@ TAufzeichnungsZeile zeile(int tabelle, int nr, const QString& kennung) {
     z.bez = kennung;
     return z;
 }
+
+// A store with its own clock, fed the way the diagram's steering feeds it: series built from
+// the rows chosen for recording, then every 30 s the texts the rows show.
+struct TSpeicher {
+    TTestUhr uhr;
+    std::atomic<bool> ende{false};
+    TDiagrammManager m{uhr, ende};
+    TTestQuelle quelle;
+
+    // One recorded read row "A" (row 1), limits 0 and 100.
+    void reiheA() {
+        quelle.zeilen = {zeile(1, 1, QStringLiteral("A"))};
+        reihenAusZeilenAufbauen(m, quelle);
+    }
+    // One recording tick; `werte` are (row, number) pairs of the read table.
+    void tick(const QList<QPair<int, double>>& werte) {
+        quelle.werte.clear();
+        for (const auto& [nr, wert] : werte)
+            quelle.werte.append({1, nr, QString::number(wert, 'g', 15).replace(u'.', u',')});
+        messwerteZufuehren(m, quelle);
+    }
+    void tickA(double wert) { tick({{1, wert}}); }
+};
 } // namespace
 
 class TestMessreihen : public QObject {
@@ -80,11 +96,11 @@ private slots:
         TSpeicher s;
         TTestUhr& uhr = s.uhr;
         TDiagrammManager& m = s.m;
-        m.AddMessreihe("A", "A", "", "", 0, false, 0, 100, 0);
+        s.reiheA();
         m.StartAufzeichnung();
-        m.AddMesswert("A", 1);
+        s.tickA(1);
         uhr.weiter(alterMs);
-        m.AddMesswert("A", 2);
+        s.tickA(2);
         QCOMPARE(m.reihe(0)->Punkte().size(), bleibt ? std::size_t(2) : std::size_t(1));
         QCOMPARE(m.reihe(0)->Punkte().back().Wert, 2.0);
     }
@@ -94,10 +110,10 @@ private slots:
         TSpeicher s;
         TTestUhr& uhr = s.uhr;
         TDiagrammManager& m = s.m;
-        m.AddMessreihe("A", "A", "", "", 0, false, 0, 100, 0);
+        s.reiheA();
         m.StartAufzeichnung();
         for (int i = 0; i < 2 * 2880; ++i) {
-            m.AddMesswert("A", i);
+            s.tickA(i);
             uhr.weiter(30'000);
         }
         // Points from now-24h (inclusive) to now: 2880 ticks plus the one at the cut-off.
@@ -109,8 +125,8 @@ private slots:
         TSpeicher s;
         TTestUhr& uhr = s.uhr;
         TDiagrammManager& m = s.m;
-        m.AddMessreihe("A", "A", "", "", 0, false, 0, 100, 0);
-        m.AddMesswert("A", 1);
+        s.reiheA();
+        s.tickA(1);
         QVERIFY(m.reihe(0)->Punkte().empty());
         QCOMPARE(m.letztenZeitpunkt(), 0.0);
         QCOMPARE(m.DurchschnittVonReihe(0), 0.0);
@@ -120,13 +136,12 @@ private slots:
         uhr.weiter(60'000);
         QVERIFY(!m.StartAufzeichnung()); // running: start time kept
         QCOMPARE(m.StartZeit(), start);
-        m.AddMesswert("A", 2);
-        m.AddMesswert("A", 4);
-        m.AddMesswert("unbekannt", 9);
+        s.tickA(2);
+        s.tick({{1, 4}, {9, 9}}); // row 9 records nothing
         QCOMPARE(m.DurchschnittVonReihe(0), 3.0);
         QCOMPARE(m.letztenZeitpunkt(), zuTageszahl(uhr.t));
         m.StopAufzeichnung();
-        m.AddMesswert("A", 5);
+        s.tickA(5);
         QCOMPARE(m.reihe(0)->Punkte().size(), std::size_t(2));
     }
 
@@ -215,8 +230,12 @@ private slots:
     void startShowsAllSeriesAndSignalsChange() {
         TSpeicher s;
         TDiagrammManager& m = s.m;
-        m.AddMessreihe("A", "A", "", "", 0, false, 0, 100, 0);
-        m.AddMessreihe("B", "B", "", "", 0, true, 0, 1, 0);
+        TAufzeichnungsZeile b = zeile(2, 1, QStringLiteral("B"));
+        b.dual = true;
+        b.min = QStringLiteral("0");
+        b.max = QStringLiteral("1");
+        s.quelle.zeilen = {zeile(1, 1, QStringLiteral("A")), b};
+        reihenAusZeilenAufbauen(m, s.quelle);
         QSignalSpy geaendert(&m, &TDiagrammManager::geaendert);
         m.StartAufzeichnung();
         QCOMPARE(m.sichtbareReihen(), (QList<int>{0, 1}));
@@ -235,16 +254,16 @@ private slots:
         TSpeicher s;
         TTestUhr& uhr = s.uhr;
         TDiagrammManager& m = s.m;
-        m.AddMessreihe("A", "A", "", "", 0, false, 0, 100, 0);
+        s.reiheA();
         m.StartAufzeichnung();
-        m.AddMesswert("A", 1);
+        s.tickA(1);
         uhr.weiter(-3'600'000);
-        m.AddMesswert("A", 2);
+        s.tickA(2);
         uhr.weiter(86'400'000 + 1);
-        m.AddMesswert("A", 3);
+        s.tickA(3);
         QCOMPARE(m.reihe(0)->Punkte().size(), std::size_t(2)); // point 2 is cut, point 1 stays
         uhr.weiter(3'600'000);
-        m.AddMesswert("A", 4);
+        s.tickA(4);
         QCOMPARE(m.reihe(0)->Punkte().size(), std::size_t(2));
         QCOMPARE(m.reihe(0)->Punkte().front().Wert, 3.0);
     }

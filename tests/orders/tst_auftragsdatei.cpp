@@ -1,5 +1,6 @@
 // The order file: byte format, round trip, bad lines.
 
+#include "common/TSchreibSperre.h"
 #include "common/core/TFehler.h"
 #include "orders/core/TAuftragsDatei.h"
 
@@ -24,6 +25,10 @@ TAuftragData beispiel() {
     d.SendeWiederholungAnzahl = QStringLiteral("2");
     d.SMStext = QStringLiteral("Zusätzlicher SMS-Text");
     return d;
+}
+QByteArray dateiInhalt(const QString& pfad) {
+    QFile f(pfad);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 const QByteArray kZeile1 = "Nachtabsenkung B\xC3\xBC"
                            "ro;1;22:30:00;0;01.01.2026;Au\xC3\x9F"
@@ -105,22 +110,28 @@ private slots:
         QCOMPARE(g.auftraege, QList<TAuftragData>{beispiel()});
     }
 
+    // A write that fails leaves the old file as it was, adds nothing to the folder and
+    // names the file in its message.
+    void unwritableFolderKeepsTheOldFile_data() { schreibSperrenZeilen(); }
     void unwritableFolderKeepsTheOldFile() {
+        QFETCH(int, sperre);
         QTemporaryDir ordner;
-        const QString pfad = ordner.filePath("Aufträge.dat");
-        TAuftragsDatei::schreiben(pfad, {beispiel()});
-        QFile::setPermissions(ordner.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-        bool geworfen = false;
-        try {
-            TAuftragsDatei::schreiben(pfad, {});
-        } catch (const TFehler&) {
-            geworfen = true;
-        }
-        QFile::setPermissions(ordner.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                 QFileDevice::ExeOwner);
-        if (!geworfen)
-            QSKIP("the folder stays writable (running as root)");
-        QCOMPARE(TAuftragsDatei::lesen(pfad).auftraege.size(), 1);
+        const QString alt = ordner.filePath("Aufträge.dat");
+        TAuftragsDatei::schreiben(alt, {beispiel()});
+        const QByteArray vorher = dateiInhalt(alt);
+
+        const TSchreibVersuch v = schreibeGesperrt(
+            TSchreibSperre(sperre), ordner.path(), "Aufträge.dat", [](const QString& p) {
+                TAuftragsDatei::schreiben(p, {beispiel(), beispiel()});
+            });
+        QCOMPARE(v.fehler,
+                 QStringLiteral("Die Aufträge konnten nicht gespeichert werden. Die Datei "
+                                "\"%1\" ist nicht beschreibbar; eine vorhandene Datei "
+                                "bleibt unverändert.")
+                     .arg(QDir::toNativeSeparators(v.pfad)));
+        QCOMPARE(dateiInhalt(alt), vorher);
+        QCOMPARE(TAuftragsDatei::lesen(alt).auftraege.size(), 1);
+        QCOMPARE(ordnerEintraege(ordner.path()), v.eintraegeVorher);
     }
 };
 

@@ -1,3 +1,4 @@
+#include "common/TSchreibSperre.h"
 #include "common/core/TFehler.h"
 #include "common/core/Windows1252.h"
 #include "settings/core/TEinstellungsDatei.h"
@@ -9,8 +10,6 @@
 #include <QtTest>
 
 #ifdef Q_OS_UNIX
-#include <csignal>
-#include <sys/resource.h>
 #endif
 
 namespace {
@@ -416,66 +415,28 @@ private slots:
         QCOMPARE(z[22], QByteArray("Drei\r"));
     }
 
-    void schreibenFehlgeschlagen_data() {
-        QTest::addColumn<bool>("platteVoll");
-        QTest::newRow("schreibgeschützter Ordner") << false;
-        QTest::newRow("Platte voll") << true;
-    }
+    void schreibenFehlgeschlagen_data() { schreibSperrenZeilen(); }
     void schreibenFehlgeschlagen() {
-        QFETCH(bool, platteVoll);
+        QFETCH(int, sperre);
         QTemporaryDir dir;
-        const QString pfad = dir.filePath(TEinstellungsDatei::dateiname());
-        TEinstellungen alt;
-        alt.IP = QStringLiteral("10.0.0.1");
-        TEinstellungsDatei::schreiben(pfad, alt);
-        const QByteArray vorher = dateiInhalt(pfad);
+        const QString alt = dir.filePath(TEinstellungsDatei::dateiname());
+        TEinstellungen altE;
+        altE.IP = QStringLiteral("10.0.0.1");
+        TEinstellungsDatei::schreiben(alt, altE);
+        const QByteArray vorher = dateiInhalt(alt);
         TEinstellungen neu;
         neu.IP = QStringLiteral("10.0.0.2");
 
-        QString fehler;
-        const auto versuche = [&] {
-            try {
-                TEinstellungsDatei::schreiben(pfad, neu);
-            } catch (const TFehler& f) {
-                fehler = f.text();
-            }
-        };
-        if (platteVoll) {
-#ifdef Q_OS_UNIX
-            // A file size limit makes every write beyond a few bytes fail, even for root.
-            rlimit alteGrenze{};
-            QCOMPARE(getrlimit(RLIMIT_FSIZE, &alteGrenze), 0);
-            const auto alterHandler = std::signal(SIGXFSZ, SIG_IGN);
-            rlimit grenze = alteGrenze;
-            grenze.rlim_cur = 16;
-            QCOMPARE(setrlimit(RLIMIT_FSIZE, &grenze), 0);
-            versuche();
-            setrlimit(RLIMIT_FSIZE, &alteGrenze);
-            std::signal(SIGXFSZ, alterHandler);
-#else
-            QSKIP("Nur unter Unix nachstellbar");
-#endif
-        } else {
-            QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
-            QFile probe(dir.filePath(QStringLiteral("probe")));
-            if (probe.open(QIODevice::WriteOnly)) {
-                probe.remove();
-                QFile::setPermissions(dir.path(),
-                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-                QSKIP("Der Ordner bleibt für diesen Benutzer (root) beschreibbar");
-            }
-            versuche();
-            QFile::setPermissions(dir.path(),
-                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        }
+        const TSchreibVersuch v =
+            schreibeGesperrt(TSchreibSperre(sperre), dir.path(), TEinstellungsDatei::dateiname(),
+                             [&](const QString& p) { TEinstellungsDatei::schreiben(p, neu); });
 
-        QCOMPARE(fehler, QStringLiteral("Die Einstellungen konnten nicht gespeichert werden. Die "
-                                        "Datei \"%1\" ist nicht beschreibbar; eine vorhandene "
-                                        "Datei bleibt unverändert.")
-                             .arg(QDir::toNativeSeparators(pfad)));
-        QCOMPARE(dateiInhalt(pfad), vorher);
-        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
-                 QStringList{TEinstellungsDatei::dateiname()});
+        QCOMPARE(v.fehler, QStringLiteral("Die Einstellungen konnten nicht gespeichert werden. Die "
+                                          "Datei \"%1\" ist nicht beschreibbar; eine vorhandene "
+                                          "Datei bleibt unverändert.")
+                               .arg(QDir::toNativeSeparators(v.pfad)));
+        QCOMPARE(dateiInhalt(alt), vorher);
+        QCOMPARE(ordnerEintraege(dir.path()), v.eintraegeVorher);
     }
 
     // Every byte maps to one character and back; the bytes 0x80..0x9F need their own table.

@@ -136,17 +136,19 @@ private slots:
         QTEST(TGeraeteRegister::slaveFehler(t, 1, slave), "meldung");
     }
 
-    void deletingTheMiddleShowsTheNextDevice() {
-        TGeräteTabelle t = dreiGeräte();
-        TGeraeteRegister r(t);
-        const TGeraeteRegister::TAnzeige a = r.löschen(1);
-        QCOMPARE(a.index, 1);
-        QCOMPARE(a.text, QStringLiteral("Garage"));
-        QCOMPARE(a.felder, (TGeraeteRegister::TFelder{"c.csv", "3", "10.0.0.3", "1502"}));
-        QCOMPARE(r.liste(), (QStringList{"Dach", "Garage"}));
-        QCOMPARE(t.VorhandeneGeräte, 2);
-        QCOMPARE(t.Ger[1].name, QStringLiteral("Garage"));
-        QCOMPARE(t.Ger[2], TGeräte{});
+    // Deleting a device shows the one that moved into its place, or the new last one.
+    void deletingShowsTheNeighbour_data() {
+        QTest::addColumn<int>("geloescht");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QStringList>("felder");
+        QTest::addColumn<QStringList>("liste");
+        QTest::newRow("the middle one: the next moves up")
+            << 1 << 1 << "Garage" << QStringList{"c.csv", "3", "10.0.0.3", "1502"}
+            << QStringList{"Dach", "Garage"};
+        QTest::newRow("the last one: the new last")
+            << 2 << 1 << "Keller" << QStringList{"b.xlsx", "2", "10.0.0.2", "502"}
+            << QStringList{"Dach", "Keller"};
     }
 
     // "Register gebündelt lesen" goes by name: it follows a rename and goes with the device.
@@ -165,14 +167,21 @@ private slots:
         QCOMPARE(t.bündelung.size(), 1);
     }
 
-    void deletingTheLastShowsTheNewLast() {
+    void deletingShowsTheNeighbour() {
+        QFETCH(int, geloescht);
+        QFETCH(int, index);
+        QFETCH(QString, name);
+        QFETCH(QStringList, felder);
+        QFETCH(QStringList, liste);
         TGeräteTabelle t = dreiGeräte();
         TGeraeteRegister r(t);
-        const TGeraeteRegister::TAnzeige a = r.löschen(2);
-        QCOMPARE(a.index, 1);
-        QCOMPARE(a.text, QStringLiteral("Keller"));
-        QCOMPARE(a.felder.slaveNr, QStringLiteral("2"));
+        const TGeraeteRegister::TAnzeige a = r.löschen(geloescht);
+        QCOMPARE(a.index, index);
+        QCOMPARE(a.text, name);
+        QCOMPARE(a.felder, (TGeraeteRegister::TFelder{felder[0], felder[1], felder[2], felder[3]}));
+        QCOMPARE(r.liste(), liste);
         QCOMPARE(t.VorhandeneGeräte, 2);
+        QCOMPARE(t.Ger[1].name, name);
         QCOMPARE(t.Ger[2], TGeräte{});
     }
 
