@@ -40,6 +40,10 @@ public:
 private:
     TAuftragsBildschirm& m_b;
 };
+QString nichtAktiviert(int i, const QStringList& mängel) {
+    return QStringLiteral("Auftrag Nr. %1 wird nicht aktiviert:\r\n\r\n- ").arg(i + 1) +
+           mängel.join(QStringLiteral("\r\n- "));
+}
 } // namespace
 
 TAuftragsListe::TAuftragsListe(TAuftragsBildschirm& bildschirm, TAuftragsSteuerung& steuerung,
@@ -268,6 +272,17 @@ void TAuftragsListe::pnlChBoxAuftragClick(TfrAuftrag* frame) {
         frame->setAlarmLinieSichtbar(false);
         return;
     }
+    // What the frame shows is what the order will run on; checked before the question.
+    m_steuerung.setDaten(i, frame->FrameToData());
+    m_steuerung.setAlarmSchalter(i, frame->chBoxAlarm->isChecked(),
+                                 frame->chBoxAlarmSound->isChecked(),
+                                 frame->chBoxAlarmEmail->isChecked());
+    const QStringList mängel = m_steuerung.aktivierungsMängel(i);
+    if (!mängel.isEmpty()) {
+        m_steuerung.aktivieren(i); // stays off; its status tells why
+        m_meldungen.zeigeMeldung(nichtAktiviert(i, mängel));
+        return;
+    }
     if (!m_meldungen.frageJaNein(QStringLiteral(
             "Mit Aktivierung dieses Auftrags werden unter Umständen wichtige Schaltvorgänge im "
             "Gerät programmiert.\r\n\r\nEs wird dringend empfohlen, die eingegebenen Werte noch "
@@ -276,12 +291,14 @@ void TAuftragsListe::pnlChBoxAuftragClick(TfrAuftrag* frame) {
     i = int(frLA.indexOf(frame));
     if (i < 0 || m_steuerung.auftrag(i).haken)
         return;
-    // What the frame shows is what the order runs on.
+    // The question may have taken a while: the frame's values once more, then checked again.
     m_steuerung.setDaten(i, frame->FrameToData());
     m_steuerung.setAlarmSchalter(i, frame->chBoxAlarm->isChecked(),
                                  frame->chBoxAlarmSound->isChecked(),
                                  frame->chBoxAlarmEmail->isChecked());
-    m_steuerung.aktivieren(i);
+    const QStringList spät = m_steuerung.aktivieren(i);
+    if (!spät.isEmpty())
+        m_meldungen.zeigeMeldung(nichtAktiviert(i, spät));
 }
 
 void TAuftragsListe::AufträgeSpeichernOD(const QString& Dateiname) {
@@ -301,6 +318,8 @@ void TAuftragsListe::AufträgeSpeichernDialog() {
     TPollPause pause(m_rahmen.TimerPoll);
     try {
         AufträgeSpeichernOD(datei);
+        m_meldungen.zeigeMeldung(QStringLiteral("Aufträge in Datei gespeichert: ") +
+                                 QDir::toNativeSeparators(datei));
     } catch (const TFehler& f) {
         m_meldungen.zeigeMeldung(f.text());
     }
@@ -348,6 +367,14 @@ void TAuftragsListe::AufträgeLadenOD(const QString& Dateiname) {
         m_meldungen.zeigeMeldung(f.text());
         if (frLA.isEmpty())
             ErzeugeNeuesAuftragsfeld();
+        return;
+    }
+    if (inhalt.abgelehnt) {
+        m_meldungen.zeigeMeldung(inhalt.fehler);
+        if (frLA.isEmpty()) {
+            panFarbNr = 4;
+            ErzeugeNeuesAuftragsfeld();
+        }
         return;
     }
     {
