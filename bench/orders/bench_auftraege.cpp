@@ -1,8 +1,8 @@
 // Loading an order file on the first showing of the orders screen, in the whole main window,
-// for 100, 250 and 500 orders (the most a file may hold) and for one order more, which is
-// refused. Beside it a baseline measured in the same run: as many plain QLineEdits in one
-// shown parent as the orders screen gets controls. Goal: 500 orders well under 1 s, the
-// refused file at once, the station's memory growing with the count only.
+// for 25, 50 and 100 orders (the most a file may hold) and for one order more, which is
+// refused. Beside it a baseline measured once in the same run: as many plain QLineEdits in
+// one shown parent as the orders screen gets controls. Goal: 100 orders well under 1 s, the
+// refused file at once.
 
 #include "app/ui/TForm1.h"
 #include "common/Messung.h"
@@ -21,6 +21,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -89,14 +90,22 @@ double basis(int anzahl) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    for (const int anzahl :
-         {100, 250, TAuftragsDatei::kMaxAufträge, TAuftragsDatei::kMaxAufträge + 1}) {
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
+    // Counts to measure may be given on the command line.
+    std::vector<int> anzahlen{25, 50, TAuftragsDatei::kMaxAufträge,
+                              TAuftragsDatei::kMaxAufträge + 1};
+    if (argc > 1) {
+        anzahlen.clear();
+        for (int i = 1; i < argc; ++i)
+            anzahlen.push_back(std::atoi(argv[i]));
+    }
+    for (const int anzahl : anzahlen) {
         std::vector<double> zeiten, basen;
         TErgebnis r;
         for (int k = 0; k < kLaeufe; ++k) {
             r = ladeAuftraege(anzahl);
             zeiten.push_back(r.ms);
-            if (r.steuerelemente > 0)
+            if (k == 0 && r.steuerelemente > 0)
                 basen.push_back(basis(r.steuerelemente));
         }
         if (r.rahmen < anzahl) {

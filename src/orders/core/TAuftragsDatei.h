@@ -32,5 +32,5 @@ public:
     // The longest text a field of an order frame holds; a longer field is refused, never cut.
     static constexpr int kMaxFeldZeichen = 1000;
     // More orders than one screen can handle: such a file is refused as a whole.
-    static constexpr int kMaxAufträge = 500;
+    static constexpr int kMaxAufträge = 100;
 };

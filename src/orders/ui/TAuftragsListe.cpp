@@ -26,15 +26,16 @@ const QColor kFehler(255, 176, 64);
 // Shows the cover over the list while it is rebuilt and takes it away on every way out.
 class TAbdeckung {
 public:
+    // The list is hidden while it is rebuilt: frames shown into a hidden parent cost no
+    // layout and paint each, which made loading grow faster than the number of orders.
     explicit TAbdeckung(TAuftragsBildschirm& b) : m_b(b) {
         m_b.pnlScrollboxInhalt3Abdeckung->show();
         m_b.pnlScrollboxInhalt3Abdeckung->raise();
-        m_b.pnlScrollBoxInhalt3->setUpdatesEnabled(false);
+        m_b.pnlScrollBoxInhalt3->hide();
     }
     ~TAbdeckung() {
-        m_b.pnlScrollBoxInhalt3->setUpdatesEnabled(true);
+        m_b.pnlScrollBoxInhalt3->show();
         m_b.pnlScrollboxInhalt3Abdeckung->hide();
-        m_b.pnlScrollBoxInhalt3->update();
     }
 
 private:
@@ -145,6 +146,12 @@ void TAuftragsListe::auftragsBildschirmGezeigt() {
 }
 
 void TAuftragsListe::ErzeugeNeuesAuftragsfeld() {
+    // No more than a file can bring back.
+    if (frLA.size() >= TAuftragsDatei::kMaxAufträge) {
+        m_meldungen.zeigeMeldung(QStringLiteral("Es sind höchstens %1 Aufträge möglich.")
+                                     .arg(TAuftragsDatei::kMaxAufträge));
+        return;
+    }
     TPollPause pause(m_rahmen.TimerPoll);
     m_bildschirm.pnlScrollBoxInhalt3->setUpdatesEnabled(false);
     frNr = int(frLA.size());
