@@ -8,6 +8,7 @@
 #include <QSslKey>
 #include <QSslServer>
 #include <QSslSocket>
+#include <QTimer>
 #include <QUrl>
 
 struct TTestAnfrage {
@@ -30,6 +31,7 @@ public:
         m_server.listen(QHostAddress::LocalHost, 0);
         connect(&m_server, &QTcpServer::pendingConnectionAvailable, this, [this] {
             while (auto* s = qobject_cast<QSslSocket*>(m_server.nextPendingConnection())) {
+                ++verbindungen;
                 s->setParent(this);
                 connect(s, &QSslSocket::readyRead, this, [this, s] { lies(s); });
             }
@@ -46,8 +48,18 @@ public:
 
     int status = 201;
     QByteArray antwort = R"({"sid":"SM1","status":"queued"})";
+    QByteArray inhaltsArt = "application/json";
+    QByteArray zusatzKopf;  // further header lines, each ending "\r\n" (a Location)
     bool schweigen = false; // never answer
+    // Keeps the connection open for the next request (keep-alive); `schweigenAb` stops
+    // answering from that request on (1-based), on the same connection.
+    bool offenLassen = false;
+    int schweigenAb = 0;
+    // A body of this many bytes, or one without end (chunks until the client goes).
+    qint64 körperBytes = -1;
+    bool endlos = false;
     QList<TTestAnfrage> anfragen;
+    int verbindungen = 0;
 
 private:
     void lies(QSslSocket* s) {
@@ -73,15 +85,31 @@ private:
         a.body = puffer.mid(ende + 4, länge);
         puffer.clear();
         anfragen.append(a);
-        if (schweigen)
+        if (schweigen || (schweigenAb > 0 && anfragen.size() >= schweigenAb))
             return;
-        QByteArray r = "HTTP/1.1 " + QByteArray::number(status) +
-                       " X\r\nContent-Type: "
-                       "application/json\r\nContent-Length: " +
-                       QByteArray::number(antwort.size()) + "\r\nConnection: close\r\n\r\n" +
-                       antwort;
-        s->write(r);
-        s->disconnectFromHost();
+        QByteArray kopf = "HTTP/1.1 " + QByteArray::number(status) +
+                          " X\r\nContent-Type: " + inhaltsArt + "\r\n" + zusatzKopf;
+        if (endlos) {
+            kopf += "Transfer-Encoding: chunked\r\n\r\n";
+            s->write(kopf);
+            // 64 KiB chunks whenever the last one has left, until the client hangs up.
+            const QByteArray stück =
+                QByteArray::number(64 * 1024, 16) + "\r\n" + QByteArray(64 * 1024, 'x') + "\r\n";
+            auto* takt = new QTimer(s);
+            connect(takt, &QTimer::timeout, s, [s, stück] {
+                if (s->state() == QAbstractSocket::ConnectedState && s->bytesToWrite() < (1 << 20))
+                    s->write(stück);
+            });
+            takt->start(1);
+            return;
+        }
+        const QByteArray body = körperBytes >= 0 ? QByteArray(körperBytes, 'x') : antwort;
+        kopf += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
+        if (!offenLassen)
+            kopf += "Connection: close\r\n";
+        s->write(kopf + "\r\n" + body);
+        if (!offenLassen)
+            s->disconnectFromHost();
     }
 
     QSslServer m_server;

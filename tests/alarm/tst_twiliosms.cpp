@@ -3,8 +3,11 @@
 
 #include "alarm/TTestHttpsServer.h"
 #include "alarm/core/TTwilioSms.h"
+#include "common/TProzessProben.h"
 
+#include <QElapsedTimer>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QtTest>
 
 namespace {
@@ -166,30 +169,123 @@ private slots:
     void refusedCredentialsShowTheServiceAnswer() {
         TTestHttpsServer server;
         server.status = 401;
-        server.antwort = QByteArray(R"({"code": 20003, "message": "Authenticate"})") + "\n\x07" +
-                         QByteArray(1000, 'x');
+        server.antwort = QByteArray("{\"code\": 20003, \"message\": \"Authenticate\\u0007") +
+                         QByteArray(1000, 'x') + "\"}";
         TTwilioSms sms;
         aufServer(sms, server);
         const auto [ok, fehler] = sende(sms);
         QVERIFY(!ok);
         QVERIFY2(fehler.startsWith(QStringLiteral(
-                     "Twilio-Fehler 401: {\"code\": 20003, \"message\": \"Authenticate\"}  x")),
+                     "Twilio-Fehler 401: Anmeldung abgelehnt: Account SID oder Auth Token stimmt "
+                     "nicht. Meldung des Dienstes: Authenticate xxx")),
                  qPrintable(fehler));
+        QVERIFY2(fehler.endsWith(QStringLiteral(" ... (Code 20003)")), qPrintable(fehler));
         QVERIFY(fehler.size() < 400);
         QVERIFY(!fehler.contains(kToken));
     }
 
-    void slowAnswerRunsIntoTheTimeOut() {
+    // Whatever the service answers: exactly one POST, a German message without raw JSON,
+    // HTML or library text, in good time and without holding on to a large answer.
+    void transportEndsInOnePostAndAReadableMessage_data() {
+        QTest::addColumn<QString>("fall");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QString>("meldung");
+        QTest::newRow("201") << "201" << true << "";
+        QTest::newRow("401") << "401" << false << "Twilio-Fehler 401: Anmeldung abgelehnt";
+        QTest::newRow("500 with HTML")
+            << "500 html" << false
+            << "Twilio-Fehler 500: Der SMS-Dienst meldet einen eigenen Fehler; später erneut "
+               "versuchen.";
+        QTest::newRow("500 with 5 MB") << "500 gross" << false << "Twilio-Fehler 500: Der SMS";
+        QTest::newRow("endless error body")
+            << "500 endlos" << false << "Twilio-Fehler 500: Der SMS";
+        QTest::newRow("endless body after 201") << "201 endlos" << true << "";
+        QTest::newRow("307 once")
+            << "307" << false
+            << "Twilio-Fehler 307: Der Dienst leitet die Anfrage an eine andere Adresse um; "
+               "Umleitungen werden nicht verfolgt. Die SMS wurde nicht gesendet.";
+        QTest::newRow("307 loop") << "307 schleife" << false
+                                  << "Twilio-Fehler 307: Der Dienst leitet";
+        QTest::newRow("307 to http")
+            << "307 http" << false << "Twilio-Fehler 307: Der Dienst leitet";
+        QTest::newRow("no answer on a fresh connection")
+            << "still" << false
+            << "Fehler beim SMS-Versand: Keine Antwort vom SMS-Dienst. Die Anfrage wurde "
+               "übertragen; die SMS wurde möglicherweise trotzdem gesendet.";
+        QTest::newRow("no answer on a reused connection")
+            << "still wiederverwendet" << false
+            << "Fehler beim SMS-Versand: Keine Antwort vom SMS-Dienst. Die Anfrage wurde "
+               "übertragen; die SMS wurde möglicherweise trotzdem gesendet.";
+    }
+    void transportEndsInOnePostAndAReadableMessage() {
+        QFETCH(QString, fall);
+        QFETCH(bool, ok);
+        QFETCH(QString, meldung);
         TTestHttpsServer server;
-        server.schweigen = true;
         TTwilioSms sms;
         aufServer(sms, server);
-        sms.setZeitlimits(10000, 300);
+        sms.setZeitlimits(1000, 1500);
+        const QStringList teile = fall.split(QLatin1Char(' '));
+        server.status = teile.first().toInt();
+        const QString art = teile.value(1);
+        if (art == QLatin1String("html")) {
+            server.inhaltsArt = "text/html";
+            server.antwort = "<html><body><h1>500 Internal Server Error</h1></body></html>";
+        } else if (art == QLatin1String("gross")) {
+            server.körperBytes = 5 * 1024 * 1024;
+        } else if (art == QLatin1String("endlos")) {
+            server.endlos = true;
+        } else if (server.status == 307) {
+            const QByteArray ziel = art == QLatin1String("schleife")
+                                        ? server.url().toEncoded() + "/2010-04-01/Accounts/" +
+                                              kSid.toLatin1() + "/Messages.json"
+                                    : art == QLatin1String("http")
+                                        ? "http://127.0.0.1:9/anders"
+                                        : server.url().toEncoded() + "/anders";
+            server.zusatzKopf = "Location: " + ziel + "\r\n";
+            server.antwort.clear();
+        }
+        int posts = 1;
+        if (teile.first() == QLatin1String("still")) {
+            server.status = 201;
+            server.offenLassen = true;
+            posts = art == QLatin1String("wiederverwendet") ? 2 : 1;
+            server.schweigenAb = posts;
+            if (posts == 2)
+                QCOMPARE(sende(sms), qMakePair(true, QString())); // opens the connection to reuse
+        }
+        const qint64 vorher = ProzessProben::statusFeld("VmRSS:");
+        QElapsedTimer uhr;
+        uhr.start();
+        const auto [erfolg, fehler] = sende(sms);
+        const qint64 dauer = uhr.elapsed();
+        QCOMPARE(erfolg, ok);
+        QVERIFY2(meldung.isEmpty() ? fehler.isEmpty() : fehler.startsWith(meldung),
+                 qPrintable(fehler));
+        QCOMPARE(server.anfragen.size(), posts);
+        QCOMPARE(server.verbindungen, 1);
+        for (const char* roh : {"<html", "{\"", "SSL", "ssl", "Host ", "Error "})
+            QVERIFY2(!fehler.contains(QLatin1String(roh)), qPrintable(fehler));
+        QVERIFY(fehler.size() < 400);
+        QVERIFY2(dauer < 5000, qPrintable(QString::number(dauer)));
+        const long zuwachs = ProzessProben::statusFeld("VmRSS:") - vorher;
+        QVERIFY2(zuwachs < 64 * 1024, qPrintable(QString::number(zuwachs)));
+    }
+
+    // A server that takes the connection but never shakes hands: could not connect, and the
+    // SMS was certainly not sent.
+    void noHandshakeSaysCouldNotConnect() {
+        QTcpServer stumm;
+        QVERIFY(stumm.listen(QHostAddress::LocalHost, 0));
+        TTwilioSms sms;
+        sms.setDienstUrl(QUrl(QStringLiteral("https://127.0.0.1:%1").arg(stumm.serverPort())));
+        sms.setZusatzZertifikate(TTestHttpsServer::ca());
+        sms.setZeitlimits(500, 10000);
         const auto [ok, fehler] = sende(sms);
         QVERIFY(!ok);
-        QCOMPARE(fehler, QStringLiteral("Fehler beim SMS-Versand: Zeitüberschreitung beim Warten "
-                                        "auf die Antwort."));
-        QCOMPARE(server.anfragen.size(), 1);
+        QCOMPARE(fehler, QStringLiteral("Fehler beim SMS-Versand: Keine Verbindung zum SMS-Dienst "
+                                        "(Zeitüberschreitung beim Verbindungsaufbau). Die SMS "
+                                        "wurde nicht gesendet."));
     }
 
     // A certificate made out for another host, or one of an authority the station does not
@@ -211,8 +307,9 @@ private slots:
             sms.setDienstUrl(server.url());
         const auto [ok, fehler] = sende(sms);
         QVERIFY(!ok);
-        QVERIFY2(fehler.startsWith(QStringLiteral("Fehler beim SMS-Versand: ")),
-                 qPrintable(fehler));
+        QCOMPARE(fehler, QStringLiteral("Fehler beim SMS-Versand: Sichere Verbindung abgelehnt: "
+                                        "das Zertifikat des Servers ist nicht vertrauenswürdig "
+                                        "oder gehört zu einem anderen Namen."));
         QVERIFY(server.anfragen.isEmpty());
     }
 

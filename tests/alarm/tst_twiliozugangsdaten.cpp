@@ -62,13 +62,33 @@ private slots:
         QCOMPARE(wieder.readAll(), bytes);
     }
 
-    void tokenWithASpaceIsStoredAsTyped() {
+    // Only a typed token without blanks replaces the stored one: a text with a blank (the
+    // notice with characters typed behind it is one) leaves it as it was.
+    void textWithABlankLeavesTheToken_data() {
+        QTest::addColumn<QString>("gespeichert");
+        QTest::addColumn<QString>("feld");
+        QTest::addColumn<QString>("token");
+        QTest::newRow("blank, nothing stored") << ""
+                                               << "ab c"
+                                               << "";
+        QTest::newRow("blank, token stored") << "abc"
+                                             << "ab c"
+                                             << "abc";
+        QTest::newRow("notice with typing behind it")
+            << "abc" << TTwilioZugangsdaten::kTokenHinweis + QStringLiteral("xyz") << "abc";
+    }
+    void textWithABlankLeavesTheToken() {
+        QFETCH(QString, gespeichert);
+        QFETCH(QString, feld);
+        QFETCH(QString, token);
         TTwilioZugangsdaten z;
-        TTwilioFelder f{"AC1", "ab c", "", ""};
+        TTwilioFelder f{"AC1", gespeichert, "", ""};
+        z.inBytes(f);
+        f.edtAuthToken = feld;
         const QByteArray bytes = z.inBytes(f);
-        QVERIFY(bytes.contains("\r\nab c\r\n"));
-        QCOMPARE(f.edtAuthToken, QStringLiteral("ab c"));
-        QCOMPARE(z.AuthToken(), QStringLiteral("ab c"));
+        QVERIFY(bytes.contains("\r\n" + TTwilioZugangsdaten::verschlüsseln(token).toLatin1() +
+                               "\r\n\r\n\r\n"));
+        QCOMPARE(z.AuthToken(), token);
     }
 
     void emptiedFieldKeepsTheStoredToken() {

@@ -10,13 +10,17 @@
 #include <QtTest>
 
 namespace {
-// Records the writes; a Kennung listed in `fehlschlag` is refused as a device would.
+// Records the writes; a Kennung listed in `fehlschlag` is refused as a device would. The
+// heating setpoint shows tenths (Skal "0,1"), the hot-water one whole degrees.
 struct TSchreibProtokoll : TStellgroessenSchreiber {
-    QList<QPair<QString, qint64>> schreibvorgänge;
+    QList<QPair<QString, double>> schreibvorgänge;
     QStringList fehlschlag;
-    TSchreibErgebnis schreibe(const QString& kennung, qint64 wert) override {
+    TSchreibErgebnis schreibe(const QString& kennung, double wert) override {
         schreibvorgänge.append({kennung, wert});
         return {!fehlschlag.contains(kennung), {}};
+    }
+    int teiler(const QString& kennung) const override {
+        return kennung == QLatin1String("SOLL_HK") ? 10 : 1;
     }
 };
 
@@ -161,7 +165,7 @@ private slots:
         QCOMPARE(p.s.auftrag(0).statusAnzeige, QStringLiteral("Prüfung"));
         p.tick(0, 2); // late tick at 14:30:01
         QCOMPARE(p.schreiber.schreibvorgänge.size(), 1);
-        QCOMPARE(p.schreiber.schreibvorgänge.first(), qMakePair(QStringLiteral("SOLL_HK"), 21LL));
+        QCOMPARE(p.schreiber.schreibvorgänge.first(), qMakePair(QStringLiteral("SOLL_HK"), 21.0));
         QCOMPARE(p.s.auftrag(0).statusAnzeige, QStringLiteral("gesendet"));
         QCOMPARE(p.s.titel(0), QStringLiteral("Auftrag Nr. 1 (ausgeführt)"));
         QVERIFY(!p.s.auftrag(0).haken);
@@ -181,8 +185,12 @@ private slots:
         p.s.aktivieren(0);
         p.tick();
         QVERIFY(p.schreiber.schreibvorgänge.isEmpty());
+        // A running order takes no change; switched off, changed and on again it does.
         d.Datum = kT0.date();
-        p.s.setDaten(0, d);
+        QVERIFY(!p.s.setDaten(0, d));
+        p.s.deaktivieren(0);
+        QVERIFY(p.s.setDaten(0, d));
+        QVERIFY(p.s.aktivieren(0).isEmpty());
         p.tick();
         QCOMPARE(p.schreiber.schreibvorgänge.size(), 1);
     }
@@ -247,35 +255,180 @@ private slots:
         QCOMPARE(p.schreiber.schreibvorgänge.size(), 1);
     }
 
+    // Compared and sent in the register's own resolution; what cannot be sent keeps the
+    // order from being switched on and says why.
     void setpointRules_data() {
+        QTest::addColumn<QString>("zeile");
         QTest::addColumn<QString>("sollwert");
         QTest::addColumn<QString>("istWert");
-        QTest::addColumn<int>("schreibvorgänge");
-        QTest::newRow("21 sent when the register holds 20") << "21"
-                                                            << "20" << 1;
-        QTest::newRow("21 not sent when it holds 21") << "21"
-                                                      << "21" << 0;
-        QTest::newRow("21,5 never sent") << "21,5"
-                                         << "20" << 0;
-        QTest::newRow("empty never sent") << ""
-                                          << "20" << 0;
-        QTest::newRow("actual value no whole number") << "21"
-                                                      << "21,5" << 1;
+        QTest::addColumn<QList<double>>("gesendet");
+        QTest::addColumn<QString>("bericht");
+        const QString hk = QStringLiteral("Soll Heizkreis"), ww = QStringLiteral("Soll Warmwasser");
+        QTest::newRow("21 sent when the register holds 20")
+            << hk << "21"
+            << "20" << QList<double>{21} << "Soll Heizkreis: 21 gesendet";
+        QTest::newRow("21 not sent when it holds 21,0")
+            << hk << "21"
+            << "21,0" << QList<double>{} << "Soll Heizkreis: 21 war schon eingestellt";
+        QTest::newRow("21,5 sent to a tenths register")
+            << hk << "21,5"
+            << "20" << QList<double>{21.5} << "Soll Heizkreis: 21,5 gesendet";
+        QTest::newRow("21,5 differs from 21,4")
+            << hk << "21,5"
+            << "21,4" << QList<double>{21.5} << "Soll Heizkreis: 21,5 gesendet";
+        QTest::newRow("actual value unreadable: sent")
+            << hk << "21"
+            << "" << QList<double>{21} << "Soll Heizkreis: 21 gesendet";
     }
     void setpointRules() {
+        QFETCH(QString, zeile);
         QFETCH(QString, sollwert);
         QFETCH(QString, istWert);
-        QFETCH(int, schreibvorgänge);
+        QFETCH(QList<double>, gesendet);
+        QFETCH(QString, bericht);
         TPruefstand p;
         TAuftragData d = vorlaufÜber50();
+        d.BezSendenA = zeile;
         d.SollwertSendenA = sollwert;
         p.s.anfuegen(d);
         p.s.zeileGelesen(2, 1, istWert);
         p.s.zeileGelesen(1, 1, QStringLiteral("60"));
-        p.s.aktivieren(0);
+        QVERIFY(p.s.aktivieren(0).isEmpty());
         p.tick();
-        QCOMPARE(p.schreiber.schreibvorgänge.size(), schreibvorgänge);
+        QList<double> werte;
+        for (const auto& w : p.schreiber.schreibvorgänge)
+            werte << w.second;
+        QCOMPARE(werte, gesendet);
         QCOMPARE(p.s.auftrag(0).statusAnzeige, QStringLiteral("gesendet"));
+        QCOMPARE(p.s.auftrag(0).sendeBericht, bericht);
+    }
+
+    // "gesendet" only for what was sent: a setpoint that cannot go, a threshold that is no
+    // number and a moment that has passed keep the order off, with the reason.
+    void whatCannotRunIsRefusedOnActivation_data() {
+        QTest::addColumn<QString>("feld");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("grund");
+        QTest::newRow("decimals finer than the register")
+            << "soll"
+            << "21,55"
+            << "Soll Heizkreis: 21,55 hat mehr als 1 Nachkommastelle(n)";
+        QTest::newRow("decimal to a whole-number register")
+            << "sollWW"
+            << "48,5"
+            << "Soll Warmwasser: 48,5 hat Nachkommastellen";
+        QTest::newRow("text as setpoint") << "soll"
+                                          << "abc"
+                                          << "„abc“ ist keine Zahl";
+        QTest::newRow("empty setpoint") << "soll"
+                                        << ""
+                                        << "kein Sollwert eingetragen";
+        QTest::newRow("register missing") << "register"
+                                          << "Soll alt"
+                                          << "„Soll alt“ gibt es";
+        QTest::newRow("threshold in words") << "schwelle"
+                                            << "zehn"
+                                            << "„zehn“ ist keine Zahl";
+        QTest::newRow("threshold with a unit") << "schwelle"
+                                               << "10 °C"
+                                               << "keine Zahl";
+        QTest::newRow("threshold empty") << "schwelle"
+                                         << ""
+                                         << "keine Zahl";
+        QTest::newRow("yesterday 00:00:05") << "gestern"
+                                            << ""
+                                            << "Datum und Uhrzeit sind vorbei";
+        QTest::newRow("today, a second ago") << "heute"
+                                             << ""
+                                             << "Datum und Uhrzeit sind vorbei";
+    }
+    void whatCannotRunIsRefusedOnActivation() {
+        QFETCH(QString, feld);
+        QFETCH(QString, text);
+        QFETCH(QString, grund);
+        TPruefstand p;
+        TAuftragData d = vorlaufÜber50();
+        if (feld == QLatin1String("soll"))
+            d.SollwertSendenA = text;
+        else if (feld == QLatin1String("sollWW")) {
+            d.BezSendenA = QStringLiteral("Soll Warmwasser");
+            d.SollwertSendenA = text;
+        } else if (feld == QLatin1String("register"))
+            d.BezSendenA = text;
+        else if (feld == QLatin1String("schwelle"))
+            d.WertA = text;
+        else {
+            d.BedingungDatum = d.BedingungUhrZeit = true;
+            d.Datum = feld == QLatin1String("gestern") ? kT0.date().addDays(-1) : kT0.date();
+            d.Uhrzeit = feld == QLatin1String("gestern") ? QTime(0, 0, 5) : kT0.time().addSecs(-1);
+        }
+        p.s.anfuegen(d);
+        p.s.zeileGelesen(1, 1, QStringLiteral("60"));
+        const QStringList mängel = p.s.aktivieren(0);
+        QCOMPARE(mängel.size(), 1);
+        QVERIFY2(mängel.first().contains(grund), qPrintable(mängel.first()));
+        QVERIFY(!p.s.auftrag(0).haken);
+        QCOMPARE(p.s.auftrag(0).statusAnzeige, QStringLiteral("nicht aktiviert"));
+        QVERIFY(p.s.auftrag(0).sendeBericht.contains(grund));
+        QCOMPARE(p.s.AnzAktiveAufträge(), 0);
+        for (int k = 0; k < 3; ++k)
+            p.tick();
+        QVERIFY(p.schreiber.schreibvorgänge.isEmpty());
+    }
+
+    // An order waiting for a day that passes while it is on says so instead of "Prüfung".
+    void orderWhoseMomentPassesSaysItCanNoLongerFire() {
+        TPruefstand p;
+        TAuftragData d = vorlaufÜber50();
+        d.BezA.clear();
+        d.BedingungDatum = d.BedingungUhrZeit = true;
+        d.Datum = kT0.date();
+        d.Uhrzeit = QTime(23, 59, 59);
+        p.s.anfuegen(d);
+        QVERIFY(p.s.aktivieren(0).isEmpty());
+        p.jetzt = QDateTime(kT0.date().addDays(1), QTime(0, 0, 2));
+        p.tick(0, 0);
+        QCOMPARE(p.s.auftrag(0).statusAnzeige, QStringLiteral("abgelaufen"));
+        QVERIFY(p.s.auftrag(0).sendeBericht.contains(QStringLiteral("kann nicht mehr auslösen")));
+        QCOMPARE(p.s.auftrag(0).farbe, TAuftrag::TFarbe::Fehler);
+        QVERIFY(p.schreiber.schreibvorgänge.isEmpty());
+    }
+
+    // The operator edits an active order (as a half-typed "2" of "25" would): the firing
+    // sends what the order was activated with, and the status names it.
+    void activeOrderSendsItsActivationValues_data() {
+        QTest::addColumn<bool>("feuertVorDerÄnderung");
+        QTest::newRow("edit, then fire") << false;
+        QTest::newRow("fire, then edit the repetition") << true;
+    }
+    void activeOrderSendsItsActivationValues() {
+        QFETCH(bool, feuertVorDerÄnderung);
+        TPruefstand p;
+        TAuftragData d = vorlaufÜber50();
+        d.SollwertSendenA = QStringLiteral("21,5");
+        d.SendeWiederholung = QStringLiteral("jede Minute");
+        d.SendeWiederholungAnzahl = QStringLiteral("1");
+        p.s.anfuegen(d);
+        p.s.setAlarmSchalter(0, false, false, false);
+        QVERIFY(p.s.aktivieren(0).isEmpty());
+        TAuftragData halb = d;
+        halb.SollwertSendenA = QStringLiteral("2");
+        if (feuertVorDerÄnderung) {
+            p.s.zeileGelesen(1, 1, QStringLiteral("60"));
+            p.tick();
+        }
+        QVERIFY(!p.s.setDaten(0, halb));
+        QVERIFY(!p.s.setAlarmSchalter(0, true, true, true));
+        p.s.zeileGelesen(1, 1, QStringLiteral("60"));
+        if (!feuertVorDerÄnderung)
+            p.tick();
+        p.tick(0, 60);
+        p.s.TimerSendeWiederholungTimer(0);
+        QCOMPARE(p.schreiber.schreibvorgänge,
+                 (QList<QPair<QString, double>>{{"SOLL_HK", 21.5}, {"SOLL_HK", 21.5}}));
+        QCOMPARE(p.s.auftrag(0).daten.SollwertSendenA, QStringLiteral("21,5"));
+        QCOMPARE(p.s.auftrag(0).sendeBericht, QStringLiteral("Soll Heizkreis: 21,5 gesendet"));
+        QVERIFY(p.sms.isEmpty());
     }
 
     void setpointFoundByNameWithAPauseBetweenTheTwo() {
@@ -290,33 +443,40 @@ private slots:
         p.s.aktivieren(0);
         p.tick();
         QCOMPARE(p.schreiber.schreibvorgänge,
-                 (QList<QPair<QString, qint64>>{{"SOLL_WW", 50}, {"SOLL_HK", 19}}));
+                 (QList<QPair<QString, double>>{{"SOLL_WW", 50}, {"SOLL_HK", 19}}));
         QCOMPARE(p.gewartet, QList<int>{100});
     }
 
+    // Checked once more at firing time: a control file reloaded after the activation may
+    // lack the register, and the device may refuse. Nothing sent is never "gesendet".
     void missingRegisterOrFailedWriteIsNoSuccess_data() {
-        QTest::addColumn<QString>("bezSenden");
         QTest::addColumn<bool>("geräteFehler");
         QTest::addColumn<QString>("status");
-        QTest::newRow("register gone after a reload") << "Soll alt" << false << "Register fehlt";
-        QTest::newRow("device refuses") << "Soll Heizkreis" << true << "Sendefehler";
+        QTest::addColumn<QString>("bericht");
+        QTest::newRow("register gone after a reload")
+            << false << "Register fehlt"
+            << "„Soll Heizkreis“ fehlt in der Steuerdatei";
+        QTest::newRow("device refuses") << true << "Sendefehler"
+                                        << "Soll Heizkreis: 21 nicht gesendet";
     }
     void missingRegisterOrFailedWriteIsNoSuccess() {
-        QFETCH(QString, bezSenden);
         QFETCH(bool, geräteFehler);
         QFETCH(QString, status);
+        QFETCH(QString, bericht);
         TPruefstand p;
         if (geräteFehler)
             p.schreiber.fehlschlag << QStringLiteral("SOLL_HK");
-        TAuftragData d = vorlaufÜber50();
-        d.BezSendenA = bezSenden;
-        p.s.anfuegen(d);
+        p.s.anfuegen(vorlaufÜber50());
         p.s.zeileGelesen(1, 1, QStringLiteral("60"));
-        p.s.aktivieren(0);
+        QVERIFY(p.s.aktivieren(0).isEmpty());
+        if (!geräteFehler)
+            p.s.setZeilen(p.s.leseZeilen(), {{"Soll Warmwasser", "48", "SOLL_WW", "°C", ""}});
         p.tick();
         QCOMPARE(p.s.auftrag(0).statusAnzeige, status);
+        QVERIFY2(p.s.auftrag(0).sendeBericht.startsWith(bericht),
+                 qPrintable(p.s.auftrag(0).sendeBericht));
         QCOMPARE(p.s.auftrag(0).farbe, TAuftrag::TFarbe::Fehler);
-        QCOMPARE(p.s.titel(0), QStringLiteral("Auftrag Nr. 1 (ausgeführt)"));
+        QCOMPARE(p.s.titel(0), QStringLiteral("Auftrag Nr. 1 (nicht ausgeführt)"));
     }
 
     void repetitionEveryTenMinutesTwice() {
@@ -385,8 +545,10 @@ private slots:
         QVERIFY(p.alarm.AlarmSound());
         const QString datei = p.ordner.filePath(QStringLiteral("01-Pumpe, Alarm-2.ind"));
         QVERIFY(QFile::exists(datei));
+        // The value that raised the alarm, not the threshold.
         QCOMPARE(p.sms, QStringList{QStringLiteral("Alarm-Meldung (Velmor Programm):\r\nAuftrag: "
-                                                   "Puffer heiß\r\nVorlauf = 50\r\nBitte prüfen")});
+                                                   "Puffer heiß\r\nVorlauf = 60 °C (Bedingung: > "
+                                                   "50)\r\nBitte prüfen")});
         // Executed, but the raised alarm keeps the switch on; the count is already down.
         QVERIFY(p.s.auftrag(1).haken);
         QCOMPARE(p.s.titel(1), QStringLiteral("Auftrag Nr. 2 (ausgeführt)"));

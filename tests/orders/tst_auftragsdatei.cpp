@@ -91,6 +91,11 @@ private slots:
             << QByteArray(kZeile1).replace("01.01.2026", "2026-01-01")
             << "Die Auftragsdatei ist in Zeile 2 fehlerhaft: \"2026-01-01\" ist kein gültiges "
                "Datum.";
+        // Cut to what a field holds, "000…045" would become another number.
+        QTest::newRow("setpoint longer than a field holds")
+            << QByteArray(kZeile1).replace(";19;", ";" + QByteArray(32767, '0') + "45;")
+            << "Die Auftragsdatei ist in Zeile 2 fehlerhaft: Feld 14 ist 32769 Zeichen lang, "
+               "erlaubt sind höchstens 1000.";
     }
     void badLineIsNamedAndEarlierOrdersKept() {
         QFETCH(QByteArray, zeile2);
@@ -100,6 +105,22 @@ private slots:
         QCOMPARE(g.fehler, fehler);
         QCOMPARE(g.auftraege.size(), 1);
         QCOMPARE(g.auftraege[0], beispiel());
+    }
+
+    // More orders than the screen takes: the file is refused as a whole.
+    void tooManyOrdersAreRefusedWhole() {
+        QByteArray bytes;
+        for (int i = 0; i < TAuftragsDatei::kMaxAufträge; ++i)
+            bytes += kZeile1;
+        TAuftragsDateiInhalt g = TAuftragsDatei::ausBytes(bytes);
+        QVERIFY(g.fehler.isEmpty());
+        QCOMPARE(g.auftraege.size(), TAuftragsDatei::kMaxAufträge);
+        g = TAuftragsDatei::ausBytes(bytes + kZeile1);
+        QVERIFY(g.abgelehnt);
+        QVERIFY(g.auftraege.isEmpty());
+        QCOMPARE(g.fehler, QStringLiteral("Die Auftragsdatei enthält 101 Aufträge; geladen werden "
+                                          "höchstens 100. Die Datei wurde nicht geladen, die "
+                                          "Aufträge auf dem Bildschirm bleiben unverändert."));
     }
 
     void withoutByteOrderMarkAndWithLfOnly() {

@@ -1,5 +1,7 @@
 #include "alarm/core/TTwilioSms.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -86,18 +88,75 @@ QByteArray TTwilioSms::formularDaten(const QString& AText, const QString& AToNum
 }
 
 namespace {
-// A service's answer in a message box: short, one block, no control characters.
-QString antwortText(const QByteArray& body) {
-    QString t = QString::fromUtf8(body);
+// A piece of the service's answer for a message box: short, one block, no control characters.
+QString kurz(QString t) {
     for (QChar& c : t)
         if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format)
             c = QLatin1Char(' ');
-    t = t.trimmed();
+    t = t.simplified();
     if (t.size() > TTwilioSms::kMaxAntwortZeichen)
         t = t.left(TTwilioSms::kMaxAntwortZeichen) + QStringLiteral(" ...");
     return t;
 }
+
+// What went wrong on the way, in German; Qt's and OpenSSL's own texts stay out.
+QString transportText(QNetworkReply::NetworkError e) {
+    switch (e) {
+    case QNetworkReply::ConnectionRefusedError:
+        return QStringLiteral("Der SMS-Dienst hat die Verbindung abgelehnt.");
+    case QNetworkReply::HostNotFoundError:
+        return QStringLiteral("Der Server des SMS-Dienstes wurde nicht gefunden (Internet-"
+                              "Verbindung oder Namensauflösung prüfen).");
+    case QNetworkReply::RemoteHostClosedError:
+        return QStringLiteral("Der SMS-Dienst hat die Verbindung vorzeitig geschlossen. Die SMS "
+                              "wurde möglicherweise trotzdem gesendet.");
+    case QNetworkReply::SslHandshakeFailedError:
+        return QStringLiteral("Sichere Verbindung abgelehnt: das Zertifikat des Servers ist nicht "
+                              "vertrauenswürdig oder gehört zu einem anderen Namen.");
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::UnknownNetworkError:
+        return QStringLiteral("Keine Netzwerkverbindung.");
+    case QNetworkReply::ProxyConnectionRefusedError:
+    case QNetworkReply::ProxyConnectionClosedError:
+    case QNetworkReply::ProxyNotFoundError:
+    case QNetworkReply::ProxyTimeoutError:
+    case QNetworkReply::ProxyAuthenticationRequiredError:
+    case QNetworkReply::UnknownProxyError:
+        return QStringLiteral("Der Proxy-Server ist nicht erreichbar.");
+    default:
+        return QStringLiteral("Die Verbindung zum SMS-Dienst ist fehlgeschlagen (Fehler %1).")
+            .arg(int(e));
+    }
+}
 } // namespace
+
+QString TTwilioSms::statusText(int status, const QByteArray& body) {
+    QString was;
+    if (status >= 300 && status < 400)
+        was = QStringLiteral("Der Dienst leitet die Anfrage an eine andere Adresse um; "
+                             "Umleitungen werden nicht verfolgt. Die SMS wurde nicht gesendet.");
+    else if (status == 401 || status == 403)
+        was = QStringLiteral("Anmeldung abgelehnt: Account SID oder Auth Token stimmt nicht.");
+    else if (status == 404)
+        was = QStringLiteral("Das Konto (Account SID) ist dem Dienst nicht bekannt.");
+    else if (status == 429)
+        was = QStringLiteral("Zu viele Anfragen; später erneut versuchen.");
+    else if (status >= 500)
+        was = QStringLiteral("Der SMS-Dienst meldet einen eigenen Fehler; später erneut "
+                             "versuchen.");
+    else
+        was = QStringLiteral("Der Dienst hat die Anfrage abgelehnt.");
+    // The service explains itself in JSON; anything else (an HTML page) is not shown.
+    const QJsonObject o = QJsonDocument::fromJson(body).object();
+    const QString meldung = o.value(QStringLiteral("message")).toString();
+    if (!meldung.isEmpty()) {
+        was += QStringLiteral(" Meldung des Dienstes: ") + kurz(meldung);
+        if (o.contains(QStringLiteral("code")))
+            was += QStringLiteral(" (Code %1)").arg(o.value(QStringLiteral("code")).toInteger());
+    }
+    return QStringLiteral("Twilio-Fehler ") + QString::number(status) + QStringLiteral(": ") + was;
+}
 
 void TTwilioSms::SendTwilioSms(const QString& AAccountSID, const QString& AAuthToken,
                                const QString& AText, const QString& AToNumber,
@@ -115,6 +174,9 @@ void TTwilioSms::SendTwilioSms(const QString& AAccountSID, const QString& AAuthT
     req.setHeader(QNetworkRequest::ContentTypeHeader,
                   QByteArrayLiteral("application/x-www-form-urlencoded"));
     req.setRawHeader("Authorization", BuildBasicAuth(AAccountSID, AAuthToken).toLatin1());
+    // One SMS is one POST: a redirect is reported, never followed with the login and text.
+    req.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                     QNetworkRequest::ManualRedirectPolicy);
     QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
     ssl.setPeerVerifyMode(QSslSocket::VerifyPeer);
     if (!m_zusatzCa.isEmpty())
@@ -122,37 +184,61 @@ void TTwilioSms::SendTwilioSms(const QString& AAccountSID, const QString& AAuthT
     req.setSslConfiguration(ssl);
 
     QNetworkReply* reply = m_netz->post(req, formularDaten(AText, AToNumber, AFromNumber));
+    // Qt buffers no more than this; the rest of a long answer stays unread until the end.
+    reply->setReadBufferSize(kMaxAntwortBytes);
     ++m_unterwegs;
     emit laeuft(true);
 
-    // Two limits: reaching the service, then its answer.
+    // Two limits: until the request is out (connecting, TLS), then the answer. A reused
+    // connection has no handshake, so the request being sent marks the change.
+    struct TLauf {
+        QString grund = QStringLiteral("Keine Verbindung zum SMS-Dienst (Zeitüberschreitung "
+                                       "beim Verbindungsaufbau). Die SMS wurde nicht gesendet.");
+        QByteArray body;
+        bool genug = false; // the answer's head is known and enough of its body was read
+        int status = 0;     // as the head said, before an abort could clear it
+    };
+    auto lauf = std::make_shared<TLauf>();
     auto* uhr = new QTimer(reply);
     uhr->setSingleShot(true);
-    auto grund = std::make_shared<QString>();
     connect(uhr, &QTimer::timeout, reply, &QNetworkReply::abort);
-    *grund = QStringLiteral("Zeitüberschreitung beim Verbindungsaufbau.");
     uhr->start(m_verbindenMs);
-    connect(reply, &QNetworkReply::encrypted, uhr, [this, uhr, grund] {
-        *grund = QStringLiteral("Zeitüberschreitung beim Warten auf die Antwort.");
+    connect(reply, &QNetworkReply::requestSent, uhr, [this, uhr, lauf] {
+        lauf->grund = QStringLiteral("Keine Antwort vom SMS-Dienst. Die Anfrage wurde übertragen; "
+                                     "die SMS wurde möglicherweise trotzdem gesendet.");
         uhr->start(m_antwortMs);
     });
-    connect(reply, &QNetworkReply::finished, this, [this, reply, uhr, grund, fertig] {
-        const bool abgelaufen =
-            !uhr->isActive() && reply->error() == QNetworkReply::OperationCanceledError;
+    connect(reply, &QNetworkReply::readyRead, this, [reply, lauf] {
+        const qint64 frei = kMaxAntwortBytes - lauf->body.size();
+        if (frei > 0)
+            lauf->body += reply->read(frei);
+        // Success needs no body; an error needs only its first bytes. An endless answer
+        // ends here instead of filling the memory.
+        lauf->status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (!reply->isFinished() &&
+            (lauf->status == 200 || lauf->status == 201 || lauf->body.size() >= kMaxAntwortBytes)) {
+            lauf->genug = true;
+            reply->abort();
+        }
+    });
+    connect(reply, &QNetworkReply::finished, this, [this, reply, uhr, lauf, fertig] {
+        const bool abgelaufen = !lauf->genug && !uhr->isActive() &&
+                                reply->error() == QNetworkReply::OperationCanceledError;
         uhr->stop();
+        if (!lauf->genug)
+            lauf->body += reply->read(kMaxAntwortBytes - lauf->body.size());
         reply->deleteLater();
         --m_unterwegs;
         emit laeuft(m_unterwegs > 0);
-        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        if (status == 200 || status == 201) {
+        const int gelesen = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        const int status = gelesen > 0 ? gelesen : lauf->status;
+        if (status == 200 || status == 201)
             fertig(true, {});
-        } else if (status > 0) {
-            fertig(false, QStringLiteral("Twilio-Fehler ") + QString::number(status) +
-                              QStringLiteral(": ") + antwortText(reply->readAll()));
-        } else {
+        else if (status > 0)
+            fertig(false, statusText(status, lauf->body));
+        else
             fertig(false, QStringLiteral("Fehler beim SMS-Versand: ") +
-                              (abgelaufen ? *grund : reply->errorString()));
-        }
+                              (abgelaufen ? lauf->grund : transportText(reply->error())));
     });
 }
 

@@ -54,7 +54,12 @@ public:
 
     static constexpr int kVerbindenMs = 10000;
     static constexpr int kAntwortMs = 15000;
-    static constexpr int kMaxAntwortZeichen = 300;
+    static constexpr int kMaxAntwortZeichen = 160;
+    // At most this much of an answer is read; the rest is dropped and the transfer ended.
+    static constexpr int kMaxAntwortBytes = 16 * 1024;
+
+    // The operator's text for a status other than 200/201 and the answer's first bytes.
+    static QString statusText(int status, const QByteArray& body);
 
 signals:
     // "SMS gesendet an: ..." or "SMS konnte nicht gesendet werden:\r\n..."

@@ -46,9 +46,9 @@ QString TTwilioZugangsdaten::entschlüsseln(const QString& zeile) {
 }
 
 QByteArray TTwilioZugangsdaten::inBytes(TTwilioFelder& felder) {
-    // A newly typed token replaces the stored one; an emptied field keeps it. A token with a
-    // space is stored as typed and stays visible.
-    if (!felder.edtAuthToken.isEmpty() && felder.edtAuthToken != kTokenHinweis)
+    // Only a token the operator typed replaces the stored one. The notice, an emptied field
+    // and a text with a blank (the notice with something typed behind it is one) leave it.
+    if (verschlüsselbar(felder.edtAuthToken) && !felder.edtAuthToken.startsWith(kTokenHinweis))
         m_AuthToken = felder.edtAuthToken;
     QString s = m_AuthToken;
     if (verschlüsselbar(s)) {

@@ -32,18 +32,22 @@ QPixmap glockeAus(int g) {
 }
 } // namespace
 
+// Below the clock, right of every screen's buttons: the device name in the title row stays
+// readable while an alarm blinks.
+constexpr int kAlarmLinks = 1440;
+
 TAlarmAnzeige::TAlarmAnzeige(QWidget* parent, TAlarmZustand& alarm,
                              const std::atomic<bool>& FAppClosing)
     : QObject(parent), m_alarm(alarm), m_FAppClosing(FAppClosing) {
-    pnlAlarm =
-        neuerKnopf(parent, QStringLiteral("pnlAlarm"), QStringLiteral("lblAlarm"),
-                   QStringLiteral("Alarm ()  "), QRect(900, 14, 230, 40), QColor(220, 0, 0), 14);
+    pnlAlarm = neuerKnopf(parent, QStringLiteral("pnlAlarm"), QStringLiteral("lblAlarm"),
+                          QStringLiteral("Alarm ()  "), QRect(kAlarmLinks, 60, 230, 40),
+                          QColor(220, 0, 0), 14);
     lblAlarm = pnlAlarm->findChild<QLabel*>(QStringLiteral("lblAlarm"));
     lblAlarm->setStyleSheet(QStringLiteral("color: white;"));
     pnlAlarm->hide();
     pnlGlockeAus = new TKlickPanel(parent);
     pnlGlockeAus->setObjectName(QStringLiteral("pnlGlockeAus"));
-    pnlGlockeAus->setGeometry(1140, 14, 44, 40);
+    pnlGlockeAus->setGeometry(kAlarmLinks + 240, 60, 44, 40);
     pnlGlockeAus->setCursor(Qt::PointingHandCursor);
     pnlGlockeAus->setToolTip(QStringLiteral("Alarmton aus"));
     imgGlockeAus = new TBild(pnlGlockeAus);

@@ -52,6 +52,7 @@
 #include <QApplication>
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
 #include <QKeyEvent>
@@ -177,7 +178,10 @@ void TForm1::erzeugeMenue() {
             &QAction::triggered, this, &TForm1::journalTagAngefordert);
     datei->addSeparator();
     connect(eintrag(datei, "Beenden1", QStringLiteral("Programm be&enden")), &QAction::triggered,
-            this, &QWidget::close);
+            this, [this] {
+                if (beendenBestätigt())
+                    close();
+            });
 
     auto bildschirm = [&](const char* name, const QString& text, auto ziel) {
         connect(eintrag(leiste, name, text), &QAction::triggered, this, [this, ziel] {
@@ -745,6 +749,28 @@ bool TForm1::AppMessage(QObject* o, QEvent* e) {
 
 // Shutdown, in this order: stop flag first, so that the poll worker stops before the objects
 // it uses are destroyed.
+bool TForm1::beendenBestätigt() {
+    const int n = FAuftragsSteuerung ? FAuftragsSteuerung->AnzAktiveAufträge() : 0;
+    if (n <= 0 || !FMeldungen)
+        return true;
+    return FMeldungen->frageJaNein(
+        n == 1 ? QStringLiteral("1 Auftrag ist aktiv und wird nach dem Beenden nicht mehr "
+                                "ausgeführt. Beenden?")
+               : QStringLiteral("%1 Aufträge sind aktiv und werden nach dem Beenden nicht mehr "
+                                "ausgeführt. Beenden?")
+                     .arg(n));
+}
+
+void TForm1::closeEvent(QCloseEvent* e) {
+    // Only the window's own close button asks here; the menu asked already, and a close
+    // the program makes itself (a signal from the system) must not wait for an answer.
+    if (e->spontaneous() && !FBeendet && !beendenBestätigt()) {
+        e->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(e);
+}
+
 void TForm1::FormDestroy() {
     if (FBeendet)
         return;
@@ -910,7 +936,11 @@ void TForm1::verbindeSmsSeite(TfrmExtrasFenster* x) {
     const auto zeigeFelder = [this, x] {
         const TTwilioFelder& f = FSms->felder();
         x->setAccountSID(f.edtAccountSID);
-        x->setAuthToken(f.edtAuthToken);
+        // The stored-token notice is a placeholder, readable and never part of a typed token.
+        const bool gespeichert = f.edtAuthToken == TTwilioZugangsdaten::kTokenHinweis;
+        x->setAuthToken(gespeichert ? QString() : f.edtAuthToken);
+        x->edtAuthToken->setPlaceholderText(gespeichert ? TTwilioZugangsdaten::kTokenHinweis
+                                                        : QString());
         x->setFromNumber(f.edtFromNumber);
         x->setToNumber(f.edtToNumber);
     };
@@ -926,6 +956,14 @@ void TForm1::verbindeSmsSeite(TfrmExtrasFenster* x) {
     });
     connect(x, &TfrmExtrasFenster::testSmsAngefordert, this,
             [this] { FSms->SendeAlarmSms(QStringLiteral("Test-SMS")); });
+    // Cancel writes nothing, but the SID and numbers typed stay and the next SMS uses them;
+    // the token is taken only by OK or the test button.
+    connect(x, &QDialog::rejected, this, [this, x] {
+        TTwilioFelder& f = FSms->felder();
+        f.edtAccountSID = x->accountSID();
+        f.edtFromNumber = x->fromNumber();
+        f.edtToNumber = x->toNumber();
+    });
 }
 
 // The device controls of the connection screen. Switching devices closes the old device's

@@ -198,6 +198,8 @@ signals:
 protected:
     // The application-wide message filter and the key preview.
     bool eventFilter(QObject* o, QEvent* e) override;
+    // Closing the window by hand asks first while orders are active.
+    void closeEvent(QCloseEvent* e) override;
     // A click on the window's own surface.
     void mousePressEvent(QMouseEvent* e) override;
 
@@ -283,4 +285,6 @@ private:
 
     bool FFilterAktiv = false;
     bool FBeendet = false;
+    // Asks before quitting while orders are active; true: quit.
+    bool beendenBestätigt();
 };

@@ -6,8 +6,12 @@
 
 #include <QTimer>
 
-TSchreibErgebnis TSollwertAdapter::schreibe(const QString& kennung, qint64 wert) {
+TSchreibErgebnis TSollwertAdapter::schreibe(const QString& kennung, double wert) {
     // Polling rests during the write and returns to the state it had.
     TPollPause pause(m_TimerPoll);
-    return m_schreiber.NeuenWertUebernehmen(kennung, double(wert));
+    return m_schreiber.NeuenWertUebernehmen(kennung, wert);
+}
+
+int TSollwertAdapter::teiler(const QString& kennung) const {
+    return m_schreiber.teiler(kennung);
 }

@@ -12,7 +12,8 @@ class TSollwertAdapter : public TStellgroessenSchreiber {
 public:
     TSollwertAdapter(TSollwertSchreiber& schreiber, QTimer* TimerPoll)
         : m_schreiber(schreiber), m_TimerPoll(TimerPoll) {}
-    TSchreibErgebnis schreibe(const QString& kennung, qint64 wert) override;
+    TSchreibErgebnis schreibe(const QString& kennung, double wert) override;
+    int teiler(const QString& kennung) const override;
 
 private:
     TSollwertSchreiber& m_schreiber;

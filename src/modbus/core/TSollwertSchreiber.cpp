@@ -55,3 +55,8 @@ TSchreibErgebnis TSollwertSchreiber::NeuenWertUebernehmen(const QString& kennung
     }
     return {true, {}};
 }
+
+int TSollwertSchreiber::teiler(const QString& kennung) const {
+    const TAbfrageZeile* zeile = m_plan ? m_plan->schreibZeile(kennung) : nullptr;
+    return zeile ? SchreibSkalTeiler(zeile->skal) : 1;
+}

@@ -34,6 +34,8 @@ public:
     // `wert` is a number in the units the row shows (a row with Skal "0,1" takes 17.5). It
     // is scaled back and rounded to the nearest register value, ties to even.
     TSchreibErgebnis NeuenWertUebernehmen(const QString& kennung, double wert);
+    // The resolution of row `kennung` (SchreibSkalTeiler of its Skal); 1 for an unknown row.
+    int teiler(const QString& kennung) const;
 
 private:
     TModbusTCPClient& m_client;

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
+#include <algorithm>
 
 namespace {
 const QByteArray kBom("\xEF\xBB\xBF");
@@ -59,6 +60,17 @@ TAuftragsDateiInhalt TAuftragsDatei::ausBytes(const QByteArray& bytes) {
     QByteArray rest = bytes.startsWith(kBom) ? bytes.mid(kBom.size()) : bytes;
     const QString text = QString::fromUtf8(rest);
     QStringList zeilen = text.split(QLatin1Char('\n'));
+    const qsizetype aufträge = std::count_if(
+        zeilen.cbegin(), zeilen.cend(), [](const QString& z) { return !z.trimmed().isEmpty(); });
+    if (aufträge > kMaxAufträge) {
+        inhalt.abgelehnt = true;
+        inhalt.fehler = QStringLiteral("Die Auftragsdatei enthält %1 Aufträge; geladen werden "
+                                       "höchstens %2. Die Datei wurde nicht geladen, die "
+                                       "Aufträge auf dem Bildschirm bleiben unverändert.")
+                            .arg(aufträge)
+                            .arg(kMaxAufträge);
+        return inhalt;
+    }
     for (int nr = 1; nr <= zeilen.size(); ++nr) {
         QString z = zeilen[nr - 1];
         if (z.endsWith(QLatin1Char('\r')))
@@ -74,6 +86,15 @@ TAuftragsDateiInhalt TAuftragsDatei::ausBytes(const QByteArray& bytes) {
             fehler(QStringLiteral("%1 statt %2 Felder.").arg(f.size()).arg(kFelder));
             return inhalt;
         }
+        // A field cut to fit would turn "000…045" into another number.
+        for (int k = 0; k < f.size(); ++k)
+            if (f[k].size() > kMaxFeldZeichen) {
+                fehler(QStringLiteral("Feld %1 ist %2 Zeichen lang, erlaubt sind höchstens %3.")
+                           .arg(k + 1)
+                           .arg(f[k].size())
+                           .arg(kMaxFeldZeichen));
+                return inhalt;
+            }
         TAuftragData d;
         d.Auftragsname = f[0];
         d.BedingungUhrZeit = f[1] == QLatin1String("1");

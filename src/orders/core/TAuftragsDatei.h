@@ -11,6 +11,7 @@
 struct TAuftragsDateiInhalt {
     QList<TAuftragData> auftraege; // the orders up to the first bad line
     QString fehler;                // empty when every line was read
+    bool abgelehnt = false;        // the whole file is refused: nothing of it is loaded
 };
 
 class TAuftragsDatei {
@@ -28,4 +29,8 @@ public:
     static void schreiben(const QString& pfad, const QList<TAuftragData>& auftraege);
 
     static constexpr int kFelder = 18;
+    // The longest text a field of an order frame holds; a longer field is refused, never cut.
+    static constexpr int kMaxFeldZeichen = 1000;
+    // More orders than one screen can handle: such a file is refused as a whole.
+    static constexpr int kMaxAufträge = 100;
 };

@@ -1,6 +1,7 @@
 #include "orders/core/TAuftragsSteuerung.h"
 
 #include "alarm/core/TAlarmZustand.h"
+#include "modbus/core/SollwertRaster.h"
 #include "modbus/core/TStellgroessenSchreiber.h"
 
 #include <QThread>
@@ -13,6 +14,11 @@ const QString kStatusDatumFormat = QStringLiteral("dd.MM.yyyy");
 const QString kStatusZeitFormat = QStringLiteral("hh:mm:ss");
 const QString kSendeFehler = QStringLiteral("Sendefehler");
 const QString kRegisterFehlt = QStringLiteral("Register fehlt");
+const QString kAbgelehnt = QStringLiteral("nicht gesendet");
+const QString kAbgelaufen = QStringLiteral("abgelaufen");
+const QString kNichtAktiviert = QStringLiteral("nicht aktiviert");
+const QString kVorbeiText = QStringLiteral("Datum und Uhrzeit sind vorbei: der Auftrag kann nicht "
+                                           "mehr auslösen.");
 } // namespace
 
 TAuftragsSteuerung::TAuftragsSteuerung(TAlarmZustand* alarm, QObject* parent)
@@ -61,15 +67,86 @@ int TAuftragsSteuerung::anfuegen(const TAuftragData& d) {
     return anzahl() - 1;
 }
 
-void TAuftragsSteuerung::setDaten(int i, const TAuftragData& d) {
-    m_auftraege.at(std::size_t(i))->daten = d;
+bool TAuftragsSteuerung::läuft(int i) const {
+    const TStand s = m_auftraege.at(std::size_t(i))->stand;
+    return s == TStand::Pruefung || s == TStand::Wiederholung;
 }
 
-void TAuftragsSteuerung::setAlarmSchalter(int i, bool alarm, bool sound, bool sms) {
+bool TAuftragsSteuerung::setDaten(int i, const TAuftragData& d) {
+    // A half-typed value must never reach the device: the running order keeps its values.
+    if (läuft(i))
+        return false;
+    m_auftraege.at(std::size_t(i))->daten = d;
+    return true;
+}
+
+bool TAuftragsSteuerung::setAlarmSchalter(int i, bool alarm, bool sound, bool sms) {
+    if (läuft(i))
+        return false;
     TAuftrag& a = *m_auftraege.at(std::size_t(i));
     a.chBoxAlarm = alarm;
     a.chBoxAlarmSound = sound;
     a.chBoxAlarmEmail = sms;
+    return true;
+}
+
+const TAuftragsZeile* TAuftragsSteuerung::schreibZeile(const QString& bez) const {
+    // By name: after a control-file reload a position may name another row.
+    for (const TAuftragsZeile& z : m_schreib)
+        if (z.bez == bez)
+            return &z;
+    return nullptr;
+}
+
+int TAuftragsSteuerung::teilerVon(const TAuftragsZeile& z) const {
+    const int t = m_schreiber ? m_schreiber->teiler(z.kennung) : 1;
+    return t > 0 ? t : 1;
+}
+
+bool TAuftragsSteuerung::vorbei(const TAuftragData& d, const QDateTime& jetzt) const {
+    if (!d.BedingungDatum)
+        return false; // the time alone comes again tomorrow
+    if (d.Datum < jetzt.date())
+        return true;
+    if (d.Datum > jetzt.date() || !d.BedingungUhrZeit)
+        return false;
+    const QTime z(d.Uhrzeit.hour(), d.Uhrzeit.minute(), d.Uhrzeit.second());
+    const QTime n = jetzt.time();
+    return z < QTime(n.hour(), n.minute(), n.second());
+}
+
+QStringList TAuftragsSteuerung::aktivierungsMängel(int i) const {
+    const TAuftragData& d = auftrag(i).daten;
+    QStringList m;
+    const auto schwelle = [&](const QString& bez, const QString& vg, const QString& wert) {
+        if (!Velmor::bezGewählt(bez))
+            return;
+        if (!Velmor::kVergleiche.contains(vg))
+            m << QStringLiteral("%1: kein Vergleich gewählt, die Bedingung gilt nie.").arg(bez);
+        if (!TAuftragsPruefung::zahl(wert))
+            m << QStringLiteral("%1: die Schwelle „%2“ ist keine Zahl, die Bedingung gilt nie.")
+                     .arg(bez, wert.trimmed().left(40));
+    };
+    schwelle(d.BezA, d.VergleichA, d.WertA);
+    schwelle(d.BezB, d.VergleichB, d.WertB);
+    const auto sollwert = [&](const QString& bez, const QString& soll) {
+        if (!Velmor::bezGewählt(bez))
+            return;
+        const TAuftragsZeile* z = schreibZeile(bez);
+        if (!z) {
+            m << QStringLiteral("Das Register „%1“ gibt es in der geladenen Steuerdatei nicht.")
+                     .arg(bez);
+            return;
+        }
+        const QString grund = SollwertRaster::ablehnung(soll, teilerVon(*z));
+        if (!grund.isEmpty())
+            m << QStringLiteral("%1: %2, es würde nichts gesendet.").arg(bez, grund);
+    };
+    sollwert(d.BezSendenA, d.SollwertSendenA);
+    sollwert(d.BezSendenB, d.SollwertSendenB);
+    if (vorbei(d, m_uhr()))
+        m << kVorbeiText;
+    return m;
 }
 
 QString TAuftragsSteuerung::löschenVerweigert(int i) const {
@@ -108,6 +185,7 @@ void TAuftragsSteuerung::AuftragLöschen(int i) {
         a.statusUhrzeit = QStringLiteral("Uhrzeit");
         a.farbe = TFarbe::Inaktiv;
         a.wiederholungSichtbar = false;
+        a.sendeBericht.clear();
         emit listeGeaendert();
         meldeAnzahl();
         return;
@@ -144,8 +222,18 @@ QList<TAuftragData> TAuftragsSteuerung::alleDaten() const {
     return l;
 }
 
-void TAuftragsSteuerung::aktivieren(int i) {
+QStringList TAuftragsSteuerung::aktivieren(int i) {
     TAuftrag& a = *m_auftraege.at(std::size_t(i));
+    const QStringList mängel = aktivierungsMängel(i);
+    if (!mängel.isEmpty()) {
+        if (!läuft(i)) {
+            a.statusAnzeige = kNichtAktiviert;
+            a.farbe = TFarbe::Fehler;
+            a.sendeBericht = mängel.join(QLatin1Char(' '));
+            melde(&a);
+        }
+        return mängel;
+    }
     stoppeTimer(a);
     ++a.lauf;
     a.haken = true;
@@ -155,11 +243,14 @@ void TAuftragsSteuerung::aktivieren(int i) {
     a.wiederholungSichtbar = false;
     a.wiederholungen = 0;
     a.fehlerStatus.clear();
+    a.sendeBericht.clear();
+    a.gesendet = 0;
     // The second of the activation counts: an order switched on at its very time fires.
     a.letzterTick = m_uhr().addSecs(-1);
     a.Timer->start(kPruefIntervallMs);
     melde(&a);
     meldeAnzahl();
+    return {};
 }
 
 void TAuftragsSteuerung::deaktivieren(int i) {
@@ -170,6 +261,7 @@ void TAuftragsSteuerung::deaktivieren(int i) {
     a.stand = TStand::Inaktiv;
     a.statusAnzeige = QStringLiteral("deaktiviert");
     a.farbe = TFarbe::Inaktiv;
+    a.sendeBericht.clear();
     if (m_alarm)
         m_alarm->aufheben(i);
     melde(&a);
@@ -195,7 +287,10 @@ QString TAuftragsSteuerung::titel(int i) const {
     QString zusatz;
     switch (a.stand) {
     case TStand::Ausgefuehrt:
-        zusatz = QStringLiteral(" (ausgeführt)");
+        // Fired, but no setpoint reached the device although one should have.
+        zusatz = a.gesendet == 0 && !a.fehlerStatus.isEmpty()
+                     ? QStringLiteral(" (nicht ausgeführt)")
+                     : QStringLiteral(" (ausgeführt)");
         break;
     case TStand::Pruefung:
     case TStand::Wiederholung:
@@ -234,6 +329,14 @@ void TAuftragsSteuerung::TimerAuftragTimer(int i) {
     using namespace TAuftragsPruefung;
     bool gezählt = false;
     const TAuftragData& d = a.daten;
+    if (vorbei(d, jetzt)) {
+        // Stays switched on (the operator decides), but says that it waits in vain.
+        a.statusAnzeige = kAbgelaufen;
+        a.farbe = TFarbe::Fehler;
+        a.sendeBericht = kVorbeiText;
+        melde(&a);
+        return;
+    }
     const bool alle = ZeitpunktOK(d, vorher, jetzt, gezählt) &&
                       MessgrösseOK(d.BezA, d.VergleichA, d.WertA, m_lese, gezählt) &&
                       MessgrösseOK(d.BezB, d.VergleichB, d.WertB, m_lese, gezählt);
@@ -280,32 +383,34 @@ void TAuftragsSteuerung::feuern(TAuftrag* a) {
     }
 }
 
-TAuftragsSteuerung::TSendung TAuftragsSteuerung::sendeEinen(const QString& bez,
-                                                            const QString& soll) {
+TAuftragsSteuerung::TSendeErgebnis TAuftragsSteuerung::sendeEinen(const QString& bez,
+                                                                  const QString& soll) {
     if (!Velmor::bezGewählt(bez))
-        return TSendung::Nichts;
-    const auto v = TAuftragsPruefung::ganzzahl(soll);
-    if (!v)
-        return TSendung::Nichts; // 21,5 or an empty field is no setpoint
-    // By name at sending time: after a control-file reload a position may name another row.
-    const TAuftragsZeile* zeile = nullptr;
-    for (const TAuftragsZeile& z : m_schreib)
-        if (z.bez == bez) {
-            zeile = &z;
-            break;
-        }
+        return {};
+    const TAuftragsZeile* zeile = schreibZeile(bez);
     if (!zeile)
-        return TSendung::RegisterFehlt;
-    const auto ist = TAuftragsPruefung::ganzzahl(zeile->wert);
+        return {TSendung::RegisterFehlt,
+                QStringLiteral("„%1“ fehlt in der Steuerdatei, nicht gesendet").arg(bez)};
+    // In the row's own resolution: 21,5 goes to a 0,1 row as 215, never as 21 or 22.
+    const int teiler = teilerVon(*zeile);
+    const auto v = SollwertRaster::inSchritten(soll, teiler);
+    if (!v)
+        return {TSendung::Abgelehnt, QStringLiteral("%1: %2, nicht gesendet")
+                                         .arg(bez, SollwertRaster::ablehnung(soll, teiler))};
+    const QString wert = SollwertRaster::text(*v, teiler);
+    const auto ist = SollwertRaster::inSchritten(zeile->wert, teiler);
     if (ist && *ist == *v)
-        return TSendung::Gleich;
+        return {TSendung::Gleich, QStringLiteral("%1: %2 war schon eingestellt").arg(bez, wert)};
     if (!m_schreiber)
-        return TSendung::Fehler;
+        return {TSendung::Fehler, QStringLiteral("%1: %2 nicht gesendet").arg(bez, wert)};
     const QString kennung = zeile->kennung;
-    const TSchreibErgebnis e = m_schreiber->schreibe(kennung, *v);
+    const TSchreibErgebnis e = m_schreiber->schreibe(kennung, SollwertRaster::wert(*v, teiler));
     if (!e.ok && !e.text.isEmpty())
         emit hinweis(e.text);
-    return e.ok ? TSendung::Gesendet : TSendung::Fehler;
+    if (!e.ok)
+        return {TSendung::Fehler, QStringLiteral("%1: %2 nicht gesendet (%3)")
+                                      .arg(bez, wert, e.text.isEmpty() ? kSendeFehler : e.text)};
+    return {TSendung::Gesendet, QStringLiteral("%1: %2 gesendet").arg(bez, wert)};
 }
 
 bool TAuftragsSteuerung::stellgrössenSenden(TAuftrag* a) {
@@ -313,21 +418,29 @@ bool TAuftragsSteuerung::stellgrössenSenden(TAuftrag* a) {
     // The writer may show a message box; meanwhile the operator can switch or delete the
     // order, so it is looked up again after each write.
     const auto nochDa = [&] { return indexVon(a) >= 0 && a->lauf == lauf; };
-    const TSendung sa = sendeEinen(a->daten.BezSendenA, a->daten.SollwertSendenA);
+    const TSendeErgebnis sa = sendeEinen(a->daten.BezSendenA, a->daten.SollwertSendenA);
     if (!nochDa())
         return false;
-    if ((sa == TSendung::Gesendet || sa == TSendung::Fehler) &&
+    if ((sa.art == TSendung::Gesendet || sa.art == TSendung::Fehler) &&
         Velmor::bezGewählt(a->daten.BezSendenB))
         m_warte(kPauseZwischenSollwertenMs);
-    const TSendung sb = sendeEinen(a->daten.BezSendenB, a->daten.SollwertSendenB);
+    const TSendeErgebnis sb = sendeEinen(a->daten.BezSendenB, a->daten.SollwertSendenB);
     if (!nochDa())
         return false;
-    for (TSendung s : {sa, sb}) {
-        if (s == TSendung::Fehler)
+    QStringList bericht;
+    for (const TSendeErgebnis& e : {sa, sb}) {
+        if (!e.bericht.isEmpty())
+            bericht << e.bericht;
+        if (e.art == TSendung::Gesendet)
+            ++a->gesendet;
+        else if (e.art == TSendung::Fehler)
             a->fehlerStatus = kSendeFehler;
-        else if (s == TSendung::RegisterFehlt && a->fehlerStatus.isEmpty())
+        else if (e.art == TSendung::RegisterFehlt && a->fehlerStatus.isEmpty())
             a->fehlerStatus = kRegisterFehlt;
+        else if (e.art == TSendung::Abgelehnt && a->fehlerStatus.isEmpty())
+            a->fehlerStatus = kAbgelehnt;
     }
+    a->sendeBericht = bericht.join(QStringLiteral(" · "));
     return true;
 }
 
@@ -376,10 +489,22 @@ QString TAuftragsSteuerung::alarmText(int i) const {
     const TAuftrag& a = auftrag(i);
     const TAuftragData& d = a.daten;
     QString t = QStringLiteral("Alarm-Meldung (Velmor Programm):\r\nAuftrag: ") + d.Auftragsname;
+    // The recipient reads the value that raised the alarm, then the condition it met.
+    const auto messwert = [&](const QString& bez, const QString& vg, const QString& schwelle) {
+        QString wert = QStringLiteral("?");
+        for (const TAuftragsZeile& z : m_lese)
+            if (z.bez == bez) {
+                wert = z.einh.isEmpty() ? z.wert : z.wert + QLatin1Char(' ') + z.einh;
+                break;
+            }
+        return QStringLiteral("\r\n") + bez + QStringLiteral(" = ") + wert +
+               QStringLiteral(" (Bedingung: ") + vg + QLatin1Char(' ') + schwelle +
+               QLatin1Char(')');
+    };
     if (Velmor::bezGewählt(d.BezA))
-        t += QStringLiteral("\r\n") + d.BezA + QStringLiteral(" = ") + d.WertA;
+        t += messwert(d.BezA, d.VergleichA, d.WertA);
     if (Velmor::bezGewählt(d.BezB))
-        t += QStringLiteral("\r\n") + d.BezB + QStringLiteral(" = ") + d.WertB;
+        t += messwert(d.BezB, d.VergleichB, d.WertB);
     if (d.SMStext != Velmor::kSMSTextLeer)
         t += QStringLiteral("\r\n") + d.SMStext;
     return t;

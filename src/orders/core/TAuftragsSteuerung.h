@@ -34,6 +34,10 @@ struct TAuftrag {
     QString wiederholungsText; // "(2 mal)"
     QString lblAnzSendeWiederholungen;
     QString fehlerStatus; // set when a sending of this run failed
+    // What the last sending did with each setpoint, or why the order cannot run, in the
+    // operator's words ("Soll Heizkreis: 21,5 gesendet").
+    QString sendeBericht;
+    int gesendet = 0; // setpoints that reached the device in this run
 
     QDateTime letzterTick;
     int lauf = 0; // changes with every switching; a write that returns late checks it
@@ -68,8 +72,12 @@ public:
 
     // A new inactive order at the end; returns its index.
     int anfuegen(const TAuftragData& d);
-    void setDaten(int i, const TAuftragData& d);
-    void setAlarmSchalter(int i, bool alarm, bool sound, bool sms);
+    // An active order runs on the values it was activated with: changes are taken only while
+    // it is inactive or done. Returns false when the change was not taken.
+    bool setDaten(int i, const TAuftragData& d);
+    bool setAlarmSchalter(int i, bool alarm, bool sound, bool sms);
+    // Waiting or repeating: its settings are fixed until it is switched off.
+    bool läuft(int i) const;
     // The text that refuses deleting order i, or empty when it may go.
     QString löschenVerweigert(int i) const;
     // Deletes order i; the only order is switched off and reset instead.
@@ -78,7 +86,11 @@ public:
     void ersetzeAlle(const QList<TAuftragData>& auftraege);
     QList<TAuftragData> alleDaten() const;
 
-    void aktivieren(int i);
+    // Why order i could never send what it says or never fire (empty list: it may run).
+    QStringList aktivierungsMängel(int i) const;
+    // Switches order i on. An order with Mängel stays off; its status tells why and the
+    // list is returned for the question to the operator.
+    QStringList aktivieren(int i);
     void deaktivieren(int i);
     // Switches every order off and clears its alarm (program end).
     void alleDeaktivieren();
@@ -105,8 +117,16 @@ signals:
     void hinweis(const QString& text);
 
 private:
-    enum class TSendung { Nichts, Gesendet, Gleich, RegisterFehlt, Fehler };
-    TSendung sendeEinen(const QString& bez, const QString& soll);
+    enum class TSendung { Nichts, Gesendet, Gleich, Abgelehnt, RegisterFehlt, Fehler };
+    struct TSendeErgebnis {
+        TSendung art = TSendung::Nichts;
+        QString bericht; // "Soll Heizkreis: 21,5 gesendet"
+    };
+    TSendeErgebnis sendeEinen(const QString& bez, const QString& soll);
+    const TAuftragsZeile* schreibZeile(const QString& bez) const;
+    int teilerVon(const TAuftragsZeile& z) const;
+    // The date condition names a day (and second) that has passed.
+    bool vorbei(const TAuftragData& d, const QDateTime& jetzt) const;
     // Sends both setpoints of order i. Returns false when the order was switched or
     // removed while a write was under way.
     bool stellgrössenSenden(TAuftrag* a);

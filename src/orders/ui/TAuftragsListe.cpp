@@ -28,20 +28,25 @@ const QColor kFehler(255, 176, 64);
 // Shows the cover over the list while it is rebuilt and takes it away on every way out.
 class TAbdeckung {
 public:
+    // The list is hidden while it is rebuilt: frames shown into a hidden parent cost no
+    // layout and paint each, which made loading grow faster than the number of orders.
     explicit TAbdeckung(TAuftragsBildschirm& b) : m_b(b) {
         m_b.pnlScrollboxInhalt3Abdeckung->show();
         m_b.pnlScrollboxInhalt3Abdeckung->raise();
-        m_b.pnlScrollBoxInhalt3->setUpdatesEnabled(false);
+        m_b.pnlScrollBoxInhalt3->hide();
     }
     ~TAbdeckung() {
-        m_b.pnlScrollBoxInhalt3->setUpdatesEnabled(true);
+        m_b.pnlScrollBoxInhalt3->show();
         m_b.pnlScrollboxInhalt3Abdeckung->hide();
-        m_b.pnlScrollBoxInhalt3->update();
     }
 
 private:
     TAuftragsBildschirm& m_b;
 };
+QString nichtAktiviert(int i, const QStringList& mängel) {
+    return QStringLiteral("Auftrag Nr. %1 wird nicht aktiviert:\r\n\r\n- ").arg(i + 1) +
+           mängel.join(QStringLiteral("\r\n- "));
+}
 } // namespace
 
 TAuftragsListe::TAuftragsListe(TAuftragsBildschirm& bildschirm, TAuftragsSteuerung& steuerung,
@@ -143,6 +148,12 @@ void TAuftragsListe::auftragsBildschirmGezeigt() {
 }
 
 void TAuftragsListe::ErzeugeNeuesAuftragsfeld() {
+    // No more than a file can bring back.
+    if (frLA.size() >= TAuftragsDatei::kMaxAufträge) {
+        m_meldungen.zeigeMeldung(QStringLiteral("Es sind höchstens %1 Aufträge möglich.")
+                                     .arg(TAuftragsDatei::kMaxAufträge));
+        return;
+    }
     TPollPause pause(m_rahmen.TimerPoll);
     m_bildschirm.pnlScrollBoxInhalt3->setUpdatesEnabled(false);
     frNr = int(frLA.size());
@@ -270,6 +281,17 @@ void TAuftragsListe::pnlChBoxAuftragClick(TfrAuftrag* frame) {
         frame->setAlarmLinieSichtbar(false);
         return;
     }
+    // What the frame shows is what the order will run on; checked before the question.
+    m_steuerung.setDaten(i, frame->FrameToData());
+    m_steuerung.setAlarmSchalter(i, frame->chBoxAlarm->isChecked(),
+                                 frame->chBoxAlarmSound->isChecked(),
+                                 frame->chBoxAlarmEmail->isChecked());
+    const QStringList mängel = m_steuerung.aktivierungsMängel(i);
+    if (!mängel.isEmpty()) {
+        m_steuerung.aktivieren(i); // stays off; its status tells why
+        m_meldungen.zeigeMeldung(nichtAktiviert(i, mängel));
+        return;
+    }
     if (!m_meldungen.frageJaNein(QStringLiteral(
             "Mit Aktivierung dieses Auftrags werden unter Umständen wichtige Schaltvorgänge im "
             "Gerät programmiert.\r\n\r\nEs wird dringend empfohlen, die eingegebenen Werte noch "
@@ -278,12 +300,14 @@ void TAuftragsListe::pnlChBoxAuftragClick(TfrAuftrag* frame) {
     i = int(frLA.indexOf(frame));
     if (i < 0 || m_steuerung.auftrag(i).haken)
         return;
-    // What the frame shows is what the order runs on.
+    // The question may have taken a while: the frame's values once more, then checked again.
     m_steuerung.setDaten(i, frame->FrameToData());
     m_steuerung.setAlarmSchalter(i, frame->chBoxAlarm->isChecked(),
                                  frame->chBoxAlarmSound->isChecked(),
                                  frame->chBoxAlarmEmail->isChecked());
-    m_steuerung.aktivieren(i);
+    const QStringList spät = m_steuerung.aktivieren(i);
+    if (!spät.isEmpty())
+        m_meldungen.zeigeMeldung(nichtAktiviert(i, spät));
 }
 
 void TAuftragsListe::AufträgeSpeichernOD(const QString& Dateiname) {
@@ -304,6 +328,8 @@ void TAuftragsListe::AufträgeSpeichernDialog() {
     TPollPause pause(m_rahmen.TimerPoll);
     try {
         AufträgeSpeichernOD(datei);
+        m_meldungen.zeigeMeldung(QStringLiteral("Aufträge in Datei gespeichert: ") +
+                                 QDir::toNativeSeparators(datei));
     } catch (const TFehler& f) {
         m_meldungen.zeigeMeldung(f.text());
     }
@@ -354,6 +380,14 @@ void TAuftragsListe::AufträgeLadenOD(const QString& Dateiname) {
         m_meldungen.zeigeMeldung(f.text());
         if (frLA.isEmpty())
             ErzeugeNeuesAuftragsfeld();
+        return;
+    }
+    if (inhalt.abgelehnt) {
+        m_meldungen.zeigeMeldung(inhalt.fehler);
+        if (frLA.isEmpty()) {
+            panFarbNr = 4;
+            ErzeugeNeuesAuftragsfeld();
+        }
         return;
     }
     {

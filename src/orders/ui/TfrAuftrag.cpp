@@ -1,6 +1,7 @@
 #include "orders/ui/TfrAuftrag.h"
 
 #include "common/ui/VelmorWidgets.h"
+#include "orders/core/TAuftragsDatei.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -9,6 +10,7 @@
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
 #include <QTimeEdit>
+#include <QTimer>
 
 using namespace Velmor;
 
@@ -22,6 +24,8 @@ QLineEdit* neuesEdit(QWidget* parent, const char* name, const QString& text, con
     e->setObjectName(QLatin1String(name));
     e->setGeometry(r);
     e->setReadOnly(nurLesen);
+    // What the order file can hold again (it refuses longer fields).
+    e->setMaxLength(TAuftragsDatei::kMaxFeldZeichen);
     setzeSchrift(e, 11);
     return e;
 }
@@ -134,7 +138,8 @@ TfrAuftrag::TfrAuftrag(QWidget* parent) : QFrame(parent) {
                                   QRect(20, 122, 100, 30));
     dtPDatum = new QDateEdit(pnlAuftrag);
     dtPDatum->setObjectName(QStringLiteral("dtPDatum"));
-    dtPDatum->setDisplayFormat(QStringLiteral("dddd, d. MMMM yyyy"));
+    // Short weekday and numeric date: fits beside its arrow at 1280 pixels too.
+    dtPDatum->setDisplayFormat(QStringLiteral("ddd, dd.MM.yyyy"));
     dtPDatum->setCalendarPopup(true);
     // Weekday and month in German, whatever the system says.
     dtPDatum->setLocale(QLocale(QLocale::German, QLocale::Germany));
@@ -235,6 +240,9 @@ TfrAuftrag::TfrAuftrag(QWidget* parent) : QFrame(parent) {
                                       QStringLiteral("(1 mal)"), QRect(4, 122, 168, 24), 11, true);
     lblSendeWiederholung->setAlignment(Qt::AlignCenter);
     lblSendeWiederholung->hide();
+    lblSendeBericht = neuesLabel(pnlAuftrag, QStringLiteral("lblSendeBericht"), QString(),
+                                 QRect(1100, 204, 620, 28), 10, true);
+    lblSendeBericht->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     lblAnzSendeWiederholungen = new QLabel(QStringLiteral("0"), this);
     lblAnzSendeWiederholungen->setObjectName(QStringLiteral("lblAnzSendeWiederholungen"));
     lblAnzSendeWiederholungen->hide();
@@ -293,6 +301,12 @@ TfrAuftrag::TfrAuftrag(QWidget* parent) : QFrame(parent) {
             cbBedingungDatum->setChecked(true);
         melde();
     });
+    // A click into a picker selects the section under it, so digits replace it at once.
+    for (QDateTimeEdit* p :
+         {static_cast<QDateTimeEdit*>(dtPUhrzeit), static_cast<QDateTimeEdit*>(dtPDatum)}) {
+        p->setCurrentSectionIndex(0);
+        p->installEventFilter(this);
+    }
     for (QWidget* w :
          {static_cast<QWidget*>(edtAuftragsname), static_cast<QWidget*>(edtSMSText),
           static_cast<QWidget*>(edtWertA), static_cast<QWidget*>(edtWertB),
@@ -302,6 +316,13 @@ TfrAuftrag::TfrAuftrag(QWidget* parent) : QFrame(parent) {
 }
 
 bool TfrAuftrag::eventFilter(QObject* o, QEvent* e) {
+    if ((o == dtPUhrzeit || o == dtPDatum) &&
+        (e->type() == QEvent::MouseButtonRelease || e->type() == QEvent::FocusIn)) {
+        auto* p = static_cast<QDateTimeEdit*>(o);
+        // After Qt has placed the cursor: select the whole section it sits in.
+        QTimer::singleShot(0, p, [p] { p->setSelectedSection(p->currentSection()); });
+        return QFrame::eventFilter(o, e);
+    }
     if (e->type() == QEvent::MouseButtonPress) {
         auto leeren = [](QLineEdit* edt, const QString& platzhalter) {
             if (edt->text() == platzhalter)
@@ -507,6 +528,46 @@ void TfrAuftrag::zeigeZustand(const TAuftrag& a, const QString& titel, const QCo
     lblSendeWiederholung->setVisible(a.wiederholungSichtbar);
     if (!a.lblAnzSendeWiederholungen.isEmpty())
         lblAnzSendeWiederholungen->setText(a.lblAnzSendeWiederholungen);
+    // One line on the frame, the whole text in the hint.
+    const QString bericht = a.sendeBericht;
+    lblSendeBericht->setToolTip(bericht);
+    pnlRahmenSendeStatus->setToolTip(bericht);
+    lblSendeBericht->setText(lblSendeBericht->fontMetrics().elidedText(bericht, Qt::ElideRight,
+                                                                       lblSendeBericht->width()));
+    lblSendeBericht->setStyleSheet(
+        a.farbe == TAuftrag::TFarbe::Fehler ? QStringLiteral("color: rgb(170, 0, 0);") : QString());
+    setGesperrt(a.stand == TAuftrag::TStand::Pruefung || a.stand == TAuftrag::TStand::Wiederholung);
+}
+
+void TfrAuftrag::setGesperrt(bool gesperrt) {
+    for (QWidget* w : std::initializer_list<QWidget*>{edtAuftragsname,
+                                                      cbBedingungUhrZeit,
+                                                      dtPUhrzeit,
+                                                      cbBedingungDatum,
+                                                      dtPDatum,
+                                                      pnlAuftragJetzt,
+                                                      cbBezA,
+                                                      cbVergleichA,
+                                                      edtWertA,
+                                                      cbBezB,
+                                                      cbVergleichB,
+                                                      edtWertB,
+                                                      cbBezSendenA,
+                                                      edtSollwertSendenA,
+                                                      cbBezSendenB,
+                                                      edtSollwertSendenB,
+                                                      cbSendeWiederholung,
+                                                      edtSendeWiederholungAnzahl,
+                                                      chBoxAlarm,
+                                                      chBoxAlarmSound,
+                                                      chBoxAlarmEmail,
+                                                      edtSMSText})
+        w->setEnabled(!gesperrt);
+    const QString hinweis =
+        gesperrt ? QStringLiteral("Der Auftrag ist aktiv und sendet die Werte, mit denen er "
+                                  "aktiviert wurde. Zum Ändern erst deaktivieren.")
+                 : QString();
+    pnlAuftrag->setToolTip(hinweis);
 }
 
 void TfrAuftrag::setFarbe(int panFarbNr, const QColor& farbe) {

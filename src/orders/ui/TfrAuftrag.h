@@ -40,6 +40,8 @@ public:
     void wähleNachNamen(const TAuftragData& d);
     void setzeHinweise(const QList<TAuftragsZeile>& lese, const QList<TAuftragsZeile>& schreib);
     void setAlarmLinieSichtbar(bool sichtbar);
+    // A running order keeps the values it was activated with: its fields take no input.
+    void setGesperrt(bool gesperrt);
     // The live values behind the chosen quantities.
     void zeigeAktWerte(const QList<TAuftragsZeile>& lese);
 
@@ -88,6 +90,7 @@ public:
     QLineEdit* edtSMSText;
     QFrame* pnlRoteAlarmLinie;
     QLabel* lblPanFarbNr;
+    QLabel* lblSendeBericht; // what the last sending did, or why the order cannot run
 
 signals:
     // Any setting changed by the operator.

@@ -21,6 +21,11 @@ int führerndeZahlAus(const QString& s) {
     return int(std::min<qint64>(wert, 1'000'000'000));
 }
 
+QString führendeZahlText(const QString& s) {
+    static const QRegularExpression muster(QStringLiteral("^[0-9]+(?:[,.][0-9]+)?"));
+    return muster.match(s).captured(0);
+}
+
 QStringList zeilenVon(const QString& text) {
     if (text.isEmpty())
         return {};

@@ -16,6 +16,11 @@ namespace DirBtn {
 // No sign and no decimal separator: "21.5 °C" gives 21, "-3" gives 999.
 int führerndeZahlAus(const QString& s);
 
+// The number at the start of a setpoint text as typed, decimal comma included: "21,5 °C"
+// gives "21,5", "45" gives "45". A point followed by a digit is kept ("21.5") so that the
+// value is refused instead of being cut to 21. Empty when the text has no leading digit.
+QString führendeZahlText(const QString& s);
+
 // Caption label from the caption editor's lines: line 1, then lines 2 to 4 that are not
 // empty (at most four lines are shown).
 QString beschriftungAusZeilen(const QStringList& zeilen);

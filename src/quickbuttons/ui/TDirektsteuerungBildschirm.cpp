@@ -1,6 +1,7 @@
 #include "quickbuttons/ui/TDirektsteuerungBildschirm.h"
 
 #include "common/core/BegrenztLesen.h"
+#include "modbus/core/SollwertRaster.h"
 
 #include "common/core/TMeldungen.h"
 #include "common/core/TPollPause.h"
@@ -188,6 +189,8 @@ TDirektsteuerungBildschirm::TDirektsteuerungBildschirm(QWidget* parent)
             &TDirektsteuerungBildschirm::comBoxSollwertSelect);
     connect(comBoxSollwert->lineEdit(), &QLineEdit::textEdited, this,
             &TDirektsteuerungBildschirm::comBoxSollwertKeyPress);
+    connect(comBoxSollwert->lineEdit(), &QLineEdit::editingFinished, this,
+            &TDirektsteuerungBildschirm::comBoxSollwertEingabeFertig);
 }
 
 TDirektsteuerungBildschirm::~TDirektsteuerungBildschirm() {
@@ -647,7 +650,12 @@ void TDirektsteuerungBildschirm::lblPnlDirBtnClick(int i) {
         FTimerButtonMoveBeginn->stop();
 }
 
-void TDirektsteuerungBildschirm::schreibeMitPause(const QString& kennung, qint64 wert, bool& ok) {
+int TDirektsteuerungBildschirm::teilerVon(const QString& kennung) const {
+    const int t = FSchreiber ? FSchreiber->teiler(kennung) : 1;
+    return t > 0 ? t : 1;
+}
+
+void TDirektsteuerungBildschirm::schreibeMitPause(const QString& kennung, double wert, bool& ok) {
     // The poll timer stays as it was, whatever the writer does with it.
     TPollPause pause(FTimerPoll);
     TSchreibErgebnis r;
@@ -684,21 +692,31 @@ void TDirektsteuerungBildschirm::DirBtnWertSenden(int i) {
     wähleNamenEintrag(n + kErsterSollwertEintrag);
     edtDirBtnAktIvIstWert->setText(z.istWert);
     b.IstWert = z.istWert;
-    const std::optional<qint64> ist = DirBtn::ganzzahl(b.IstWert);
+    // Compared and sent in the row's own resolution: "21,5" on a 0,1 row is 215 steps.
+    const int teiler = teilerVon(z.kennung);
+    const QString zahl = DirBtn::führendeZahlText(b.SollWert);
+    const std::optional<qint64> soll = SollwertRaster::inSchritten(zahl, teiler);
+    if (!soll) {
+        zeigeMeldung(QStringLiteral("Sendung nicht möglich: Der Sollwert %1 passt nicht zu \"%2\" "
+                                    "(%3).")
+                         .arg(zahl, z.bezeichnung, SollwertRaster::ablehnung(zahl, teiler)));
+        return;
+    }
+    const std::optional<qint64> ist = SollwertRaster::inSchritten(b.IstWert, teiler);
     if (!ist) {
-        // The undo sends the old value back as a whole number; a value it cannot restore
-        // exactly must not be overwritten.
+        // The undo sends the old value back; a value it cannot restore exactly must not be
+        // overwritten.
         zeigeMeldung(b.IstWert.trimmed().isEmpty()
                          ? QStringLiteral("Sendung nicht möglich: Für \"%1\" liegt noch kein "
                                           "Ist-Wert vor.")
                                .arg(z.bezeichnung)
                          : QStringLiteral("Sendung nicht möglich: Der Ist-Wert %1 von \"%2\" ist "
-                                          "keine ganze Zahl und könnte nicht wiederhergestellt "
+                                          "keine gültige Zahl und könnte nicht wiederhergestellt "
                                           "werden.")
                                .arg(b.IstWert, z.bezeichnung));
         return;
     }
-    if (*ist == w) {
+    if (*ist == *soll) {
         LockControl(window(), true);
         zeigeMeldung(QStringLiteral("Dieser Sollwert entspricht bereits dem aktuellen Ist-Wert."));
         LockControl(window(), false);
@@ -712,11 +730,12 @@ void TDirektsteuerungBildschirm::DirBtnWertSenden(int i) {
     alteSendeBezIndex = n + kErsterSollwertEintrag;
     alteSendeKennung = z.kennung;
     alterSendeWertInt = *ist;
+    alterSendeTeiler = teiler;
     alteBtnNr = i;
     pnlDirBtnRückgängig->setToolTip(QStringLiteral("Alten Wert Senden:\r\n") +
-                                    QString::number(alterSendeWertInt));
+                                    SollwertRaster::text(alterSendeWertInt, alterSendeTeiler));
     bool ok = false;
-    schreibeMitPause(z.kennung, w, ok);
+    schreibeMitPause(z.kennung, SollwertRaster::wert(*soll, teiler), ok);
     if (!ok) {
         // A value that never reached the device has nothing to undo.
         if (FTimerDirBtnSendung)
@@ -766,7 +785,7 @@ void TDirektsteuerungBildschirm::pnlDirBtnRückgängigMouseEnter() {
         setzeEditFarbe(w, farbeRückgängig());
     comBoxSollWertBezfüllen();
     wähleNamenEintrag(alteSendeBezIndex);
-    comBoxSollwert->setEditText(QString::number(alterSendeWertInt));
+    comBoxSollwert->setEditText(SollwertRaster::text(alterSendeWertInt, alterSendeTeiler));
     const int n = alteSendeBezIndex - kErsterSollwertEintrag;
     if (n >= 0) {
         const QList<TSollwertZeile> zeilen = sollwertZeilen();
@@ -791,9 +810,11 @@ void TDirektsteuerungBildschirm::pnlDirBtnRückgängigClick() {
             if (z.kennung != alteSendeKennung)
                 continue;
             edtDirBtnAktIvIstWert->setText(z.istWert);
-            if (DirBtn::ganzzahl(z.istWert) != std::optional<qint64>(alterSendeWertInt)) {
+            if (SollwertRaster::inSchritten(z.istWert, alterSendeTeiler) !=
+                std::optional<qint64>(alterSendeWertInt)) {
                 bool ok = false;
-                schreibeMitPause(z.kennung, alterSendeWertInt, ok);
+                schreibeMitPause(z.kennung,
+                                 SollwertRaster::wert(alterSendeWertInt, alterSendeTeiler), ok);
             }
         }
     }
@@ -964,6 +985,16 @@ void TDirektsteuerungBildschirm::comBoxSollwertSelect() {
 void TDirektsteuerungBildschirm::comBoxSollwertKeyPress() {
     if (DirBtnEdit >= 0)
         DirBtnCombo[DirBtnEdit].SollWert = comBoxSollwert->lineEdit()->text();
+}
+
+void TDirektsteuerungBildschirm::comBoxSollwertEingabeFertig() {
+    if (DirBtnEdit < 0 || !chBoxDirBtnAngabenÜbernehmen->isChecked())
+        return;
+    const QString text = comBoxSollwert->lineEdit()->text();
+    // Chosen from the list or confirmed before: the caption has it already.
+    if (text.isEmpty() || DirBtn::zeilenVon(editorText(memDirButton[DirBtnEdit])).contains(text))
+        return;
+    comBoxSollwertSelect();
 }
 
 void TDirektsteuerungBildschirm::kopiereSlot(int von, int nach) {
@@ -1179,14 +1210,21 @@ bool TDirektsteuerungBildschirm::eventFilter(QObject* o, QEvent* e) {
             auto* m = static_cast<QMouseEvent*>(e);
             if (m->button() != Qt::LeftButton)
                 return false;
+            FDoppelklick = false;
             lblPnlDirBtnOnMouseDown(i, m->globalPosition().toPoint());
+            return true;
+        } else if (o == lblPnlDirBtn[i] && typ == QEvent::MouseButtonDblClick) {
+            // One double click is one send: the release that ends it sends nothing more.
+            FDoppelklick = static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton;
             return true;
         } else if (o == lblPnlDirBtn[i] && typ == QEvent::MouseButtonRelease) {
             auto* m = static_cast<QMouseEvent*>(e);
             if (m->button() != Qt::LeftButton)
                 return false;
             FLinksGedrückt = false;
-            if (!FZiehenBegann && lblPnlDirBtn[i]->rect().contains(m->position().toPoint()))
+            const bool doppelklick = std::exchange(FDoppelklick, false);
+            if (!FZiehenBegann && !doppelklick &&
+                lblPnlDirBtn[i]->rect().contains(m->position().toPoint()))
                 lblPnlDirBtnClick(i);
             else if (FTimerButtonMoveBeginn)
                 FTimerButtonMoveBeginn->stop();
@@ -1298,12 +1336,26 @@ void TDirektsteuerungBildschirm::pnlDirektButtonsWiederherstellenClick() {
             return;
     }
     pnlDirBtnStatusAnzeigeClick();
-    for (TDirBtnCombo& b : DirBtnCombo) {
+    // The grid shows what the file gives and nothing else: a caption without its setpoint
+    // or the mark of an earlier send would promise what no button does any more.
+    for (int i = 0; i < kDirBtnSlots; ++i) {
+        TDirBtnCombo& b = DirBtnCombo[i];
         b.Beschriftung.clear();
         b.SollwertBez.clear();
         b.SollWert.clear();
         b.indexSollwertBez = 0;
+        if (i < kDirButtons) {
+            lblPnlDirBtn[i]->clear();
+            memDirButton[i]->clear();
+            setzeFarbe(pnlDirButton[i], farbeLeerlauf());
+        }
     }
+    if (FTimerDirBtnSendung)
+        FTimerDirBtnSendung->stop();
+    SendeBtnNr = -1;
+    alteBtnNr = -1;
+    alteSendeKennung.clear();
+    pnlDirBtnRückgängig->hide();
     if (QFile::exists(datei))
         ImportButtonsVonCSV(datei);
 }

@@ -89,6 +89,9 @@ public:
     void comBoxSollwertBezSelect();
     void comBoxSollwertSelect();
     void comBoxSollwertKeyPress();
+    // A typed setpoint confirmed (Enter or leaving the field) goes into the caption like a
+    // chosen one when "Sollwert-Angaben in Button übernehmen" is ticked.
+    void comBoxSollwertEingabeFertig();
     void chBoxDirBtnAngabenÜbernehmenClick();
     void ButtonAusschneiden1Click(int i);
     void ButtonKopieren1Click(int i);
@@ -117,7 +120,8 @@ public:
     bool DirBtnAngabenÜbernehmen = true;
     int SendeBtnNr = -1;
     int alteSendeBezIndex = 0;
-    qint64 alterSendeWertInt = 0;
+    qint64 alterSendeWertInt = 0; // in steps of the row's resolution (alterSendeTeiler)
+    int alterSendeTeiler = 1;
     int alteBtnNr = -1;
     int comboxSollwertBez30 = 0;
     QString comboxSollwert30;
@@ -193,7 +197,8 @@ private:
     TButtonBelegung belegung() const;
     QString prefix() const;
     QString ordner() const;
-    void schreibeMitPause(const QString& kennung, qint64 wert, bool& ok);
+    void schreibeMitPause(const QString& kennung, double wert, bool& ok);
+    int teilerVon(const QString& kennung) const;
 
     TMeldungen* FMeldungen = nullptr;
     TStellgroessenSchreiber* FSchreiber = nullptr;
@@ -215,6 +220,7 @@ private:
     bool FLinksGedrückt = false;
     bool FZiehen = false;       // the drag image follows the mouse
     bool FZiehenBegann = false; // this press became a drag: its release is no click
+    bool FDoppelklick = false;  // the second press of a double click: its release is no click
     QPoint FZiehVersatz;
     QPoint FLetzteMausPos;
     bool FAufbau = false; // programmatic list changes must not re-enter the handlers

@@ -25,6 +25,7 @@
 #include <QMenuBar>
 #include <QTemporaryDir>
 #include <QTimeEdit>
+#include <QUrl>
 #include <QtTest>
 
 namespace {
@@ -336,6 +337,80 @@ private slots:
         QCOMPARE(körperFarbe(s.frame(0)), QColor(255, 255, 240));
     }
 
+    // An active order takes no typing: its fields are locked, the firing sends the value it
+    // was activated with (22,5 to a tenths register is 225), and the frame names it.
+    void activeOrderIsLockedAndSendsItsActivationValue() {
+        TStation s;
+        const QStringList werte{"--speed", "0", "--set", "T_VORLAUF=45", "--set", "SOLL_HK=20"};
+        QVERIFY(s.starte(&werte));
+        s.form->auftragsBildschirmzeigen();
+        s.meldungen.meldungen.clear();
+        s.richteEin(0, QStringLiteral(">"), QStringLiteral("40"),
+                    QStringLiteral("Heizkreis-Sollwert"), QStringLiteral("22,5"));
+        s.aktiviere(0);
+        TfrAuftrag* f = s.frame(0);
+        QVERIFY(!f->edtSollwertSendenA->isEnabled());
+        QTest::mouseClick(f->edtSollwertSendenA, Qt::LeftButton);
+        QTest::keyClicks(f->edtSollwertSendenA, QStringLiteral("2"));
+        QCOMPARE(f->edtSollwertSendenA->text(), QStringLiteral("22,5"));
+        QCOMPARE(s.steuerung()->auftrag(0).daten.SollwertSendenA, QStringLiteral("22,5"));
+        QTRY_COMPARE_WITH_TIMEOUT(f->edtSendeStatusAnzeige->text(), QStringLiteral("gesendet"),
+                                  5000);
+        QCOMPARE(int(s.holding(110)), 225);
+        QCOMPARE(s.schreibAnfragen(QStringLiteral("110")), 1);
+        QCOMPARE(f->lblSendeBericht->text(), QStringLiteral("Heizkreis-Sollwert: 22,5 gesendet"));
+        QVERIFY(f->edtSollwertSendenA->isEnabled()); // done: editable again
+        QVERIFY(s.meldungen.meldungen.isEmpty());
+    }
+
+    // An order that could only send nothing is not switched on: the operator learns why,
+    // the frame says it, and the device receives nothing.
+    void orderThatCannotSendIsRefusedWithItsReason() {
+        TStation s;
+        const QStringList werte{"--speed", "0", "--set", "T_VORLAUF=45"};
+        QVERIFY(s.starte(&werte));
+        s.form->auftragsBildschirmzeigen();
+        s.meldungen.meldungen.clear();
+        s.richteEin(0, QStringLiteral(">"), QStringLiteral("zehn"),
+                    QStringLiteral("Heizkreis-Sollwert"), QStringLiteral("abc"));
+        QTest::mouseClick(s.frame(0)->pnlChBoxAuftrag, Qt::LeftButton);
+        QVERIFY(s.meldungen.fragen.isEmpty()); // refused before the question
+        QCOMPARE(s.meldungen.meldungen.size(), 1);
+        QVERIFY(s.meldungen.meldungen[0].startsWith(
+            QStringLiteral("Auftrag Nr. 1 wird nicht aktiviert:")));
+        QVERIFY(s.meldungen.meldungen[0].contains(QStringLiteral("„zehn“ ist keine Zahl")));
+        QVERIFY(s.meldungen.meldungen[0].contains(QStringLiteral("„abc“ ist keine Zahl")));
+        QCOMPARE(s.frame(0)->lblChBoxAuftrag->text(), QString());
+        QCOMPARE(s.frame(0)->edtSendeStatusAnzeige->text(), QStringLiteral("nicht aktiviert"));
+        QVERIFY(s.frame(0)->lblSendeBericht->toolTip().contains(QStringLiteral("„abc“")));
+        QCOMPARE(s.menue(), QStringLiteral("&Aufträge   "));
+        QTest::qWait(1200);
+        QCOMPARE(s.schreibAnfragen(QStringLiteral("110")), 0);
+    }
+
+    // Quitting while orders run asks first; No keeps the station running.
+    void quittingWithActiveOrdersAsks() {
+        TStation s;
+        QVERIFY(s.starte());
+        s.form->auftragsBildschirmzeigen();
+        s.meldungen.meldungen.clear();
+        s.liste()->ErzeugeNeuesAuftragsfeld();
+        s.aktiviere(0);
+        s.aktiviere(1);
+        auto* beenden = s.form->findChild<QAction*>(QStringLiteral("Beenden1"));
+        QVERIFY(beenden);
+        s.meldungen.antworten.enqueue(false);
+        beenden->trigger();
+        QCOMPARE(s.meldungen.fragen.last(),
+                 QStringLiteral("2 Aufträge sind aktiv und werden nach dem Beenden nicht mehr "
+                                "ausgeführt. Beenden?"));
+        QVERIFY(s.form->isVisible());
+        QCOMPARE(s.menue(), QStringLiteral("&Aufträge (2)      "));
+        s.meldungen.antworten.enqueue(true);
+        beenden->trigger();
+        QVERIFY(!s.form->isVisible());
+    }
+
     void ordersFireAgainstTheDeviceExactlyWhenTheirConditionHolds() {
         TTestHttpsServer https;
         TStation s;
@@ -385,10 +460,12 @@ private slots:
         QCOMPARE(s.form->alarmAnzeige()->lblAlarm->text(), QStringLiteral("Alarm (1)"));
         QVERIFY(s.form->timer().timerSekundenUhr->isActive());
         QTRY_COMPARE_WITH_TIMEOUT(https.anfragen.size(), 1, 10000);
-        QCOMPARE(https.anfragen.first().body,
-                 QByteArray("To=%2B491701234567&From=%2B15017122661&Body=Alarm-Meldung+(Velmor+"
-                            "Programm)%3A%0D%0AAuftrag%3A+Vorlauf+hoch%0D%0AVorlauftemperatur+%3D+"
-                            "40"));
+        // The SMS names the measured value that raised the alarm and the condition it met.
+        QCOMPARE(QUrl::fromPercentEncoding(https.anfragen.first().body.replace('+', ' ')),
+                 QStringLiteral("To=+491701234567&From=+15017122661&Body=Alarm-Meldung (Velmor "
+                                "Programm):\r\nAuftrag: Vorlauf hoch\r\nVorlauftemperatur = ") +
+                     s.frame(0)->lblAktWertA->text() + QStringLiteral(" (Bedingung: > 40)"));
+        QVERIFY(s.frame(0)->lblAktWertA->text().startsWith(QStringLiteral("45")));
         QTRY_COMPARE_WITH_TIMEOUT(s.meldungen.meldungen,
                                   QStringList{"SMS gesendet an: +491701234567"}, 5000);
 

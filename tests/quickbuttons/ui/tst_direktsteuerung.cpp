@@ -19,12 +19,16 @@
 
 namespace {
 
-// Records what would be written; can be told to fail like a device that refuses.
+// Records what would be written; can be told to fail like a device that refuses. The two
+// temperature setpoints show tenths (Skal "0,1"), the operating mode whole numbers.
 struct TSchreibProtokoll : TStellgroessenSchreiber {
-    QList<QPair<QString, qint64>> schreibvorgänge;
+    QList<QPair<QString, double>> schreibvorgänge;
     bool gelingt = true;
     QTimer* TimerPoll = nullptr;
-    TSchreibErgebnis schreibe(const QString& kennung, qint64 wert) override {
+    int teiler(const QString& kennung) const override {
+        return kennung == QLatin1String("BETR_MODUS") ? 1 : 10;
+    }
+    TSchreibErgebnis schreibe(const QString& kennung, double wert) override {
         schreibvorgänge.append({kennung, wert});
         // Like the program's writer: it switches the poll timer on after a failure.
         if (!gelingt && TimerPoll)
@@ -191,56 +195,82 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("sollwert");
         QTest::addColumn<QString>("istWert");
-        QTest::addColumn<qint64>("gesendet"); // -1: nothing written
+        QTest::addColumn<double>("gesendet"); // -1: nothing written
         QTest::addColumn<QString>("meldung");
         const QString keineZahl = QStringLiteral(
             "Sendung nicht möglich: Die Sollwert-Zeile muss am Anfang eine Zahl mit einem "
             "zulässigen Sollwert enthalten.");
         QTest::newRow("leading number sent") << "Betriebsmodus"
                                              << "2 Heizen"
-                                             << "1" << 2ll << "";
+                                             << "1" << 2.0 << "";
         QTest::newRow("0 is sent") << "Betriebsmodus"
                                    << "0 Aus"
-                                   << "1" << 0ll << "";
+                                   << "1" << 0.0 << "";
         QTest::newRow("scaled actual value with zero decimal") << "Warmwasser-Sollwert"
                                                                << "45"
-                                                               << "50,0" << 45ll << "";
+                                                               << "50,0" << 45.0 << "";
         QTest::newRow("999 cannot be sent") << "Betriebsmodus"
                                             << "999"
-                                            << "1" << -1ll << keineZahl;
+                                            << "1" << -1.0 << keineZahl;
         QTest::newRow("no number") << "Betriebsmodus"
                                    << "Heizen"
-                                   << "1" << -1ll << keineZahl;
+                                   << "1" << -1.0 << keineZahl;
         QTest::newRow("equal to the actual value")
             << "Betriebsmodus"
             << "1 Automatik"
-            << "1" << -1ll << "Dieser Sollwert entspricht bereits dem aktuellen Ist-Wert.";
+            << "1" << -1.0 << "Dieser Sollwert entspricht bereits dem aktuellen Ist-Wert.";
         QTest::newRow("no setpoint name: silent") << ""
                                                   << "2"
-                                                  << "1" << -1ll << "";
+                                                  << "1" << -1.0 << "";
         QTest::newRow("name not in the catalogue")
             << "Kühlung"
             << "2"
-            << "1" << -1ll
+            << "1" << -1.0
             << "Sendung nicht möglich: Den Sollwert \"Kühlung\" gibt es in der geladenen "
                "Steuerdatei nicht.";
-        QTest::newRow("actual value with decimals")
+        // In the row's own resolution: a tenths row takes and shows one decimal.
+        QTest::newRow("actual value with decimals") << "Heizkreis-Sollwert"
+                                                    << "22"
+                                                    << "21,5" << 22.0 << "";
+        QTest::newRow("setpoint with a decimal") << "Heizkreis-Sollwert"
+                                                 << "21,5 °C"
+                                                 << "21" << 21.5 << "";
+        QTest::newRow("decimal setpoint already set")
             << "Heizkreis-Sollwert"
-            << "22"
-            << "21,5" << -1ll
-            << "Sendung nicht möglich: Der Ist-Wert 21,5 von \"Heizkreis-Sollwert\" ist keine "
-               "ganze Zahl und könnte nicht wiederhergestellt werden.";
+            << "21,5 °C"
+            << "21,5" << -1.0 << "Dieser Sollwert entspricht bereits dem aktuellen Ist-Wert.";
+        QTest::newRow("21,5 is not 21") << "Heizkreis-Sollwert"
+                                        << "21,5"
+                                        << "21,0" << 21.5 << "";
+        QTest::newRow("finer than the row")
+            << "Heizkreis-Sollwert"
+            << "21,55"
+            << "21" << -1.0
+            << "Sendung nicht möglich: Der Sollwert 21,55 passt nicht zu \"Heizkreis-Sollwert\" "
+               "(21,55 hat mehr als 1 Nachkommastelle(n)).";
+        QTest::newRow("decimal point is not cut to 21")
+            << "Heizkreis-Sollwert"
+            << "21.5"
+            << "20" << -1.0
+            << "Sendung nicht möglich: Der Sollwert 21.5 passt nicht zu \"Heizkreis-Sollwert\" "
+               "(„21.5“ ist keine Zahl).";
+        QTest::newRow("decimal to a whole-number row")
+            << "Betriebsmodus"
+            << "1,5"
+            << "1" << -1.0
+            << "Sendung nicht möglich: Der Sollwert 1,5 passt nicht zu \"Betriebsmodus\" (1,5 hat "
+               "Nachkommastellen, das Register nimmt nur ganze Zahlen).";
         QTest::newRow("no actual value yet")
             << "Betriebsmodus"
             << "2"
-            << "" << -1ll
+            << "" << -1.0
             << "Sendung nicht möglich: Für \"Betriebsmodus\" liegt noch kein Ist-Wert vor.";
     }
     void clickSendsOrSaysWhyNot() {
         QFETCH(QString, name);
         QFETCH(QString, sollwert);
         QFETCH(QString, istWert);
-        QFETCH(qint64, gesendet);
+        QFETCH(double, gesendet);
         QFETCH(QString, meldung);
         TAufbau a;
         for (TSollwertZeile& z : a.zeilen)
@@ -297,7 +327,7 @@ private slots:
 
         a.zeilen[0].istWert = QStringLiteral("2");
         a.s->pnlDirBtnRückgängigClick();
-        QCOMPARE(a.schreiber->schreibvorgänge.last(), qMakePair(QStringLiteral("BETR_MODUS"), 1ll));
+        QCOMPARE(a.schreiber->schreibvorgänge.last(), qMakePair(QStringLiteral("BETR_MODUS"), 1.0));
         QVERIFY(!a.s->pnlDirBtnRückgängig->isVisible());
         QCOMPARE(a.knopfFarbe(0), TDirektsteuerungBildschirm::farbeLeerlauf());
 
@@ -394,6 +424,24 @@ private slots:
         QCOMPARE(a.s->DirBtnCombo[0].SollWert, QStringLiteral("13"));
     }
 
+    // With "Sollwert-Angaben in Button übernehmen" ticked, a typed and confirmed value
+    // joins the caption once, as a chosen one does.
+    void typedValueGoesIntoTheCaption() {
+        TAufbau a;
+        a.belege(0, "Nacht", 3, "Heizkreis-Sollwert", "");
+        a.s->pnlDirBtnBearbeitungClick();
+        QVERIFY(a.s->chBoxDirBtnAngabenÜbernehmen->isChecked());
+        a.klick(0);
+        QLineEdit* feld = a.s->comBoxSollwert->lineEdit();
+        feld->clear();
+        QTest::keyClicks(feld, QStringLiteral("18,5"));
+        QTest::keyClick(feld, Qt::Key_Return);
+        QCOMPARE(a.s->memDirButton[0]->toPlainText(), QStringLiteral("Nacht\n18,5"));
+        emit feld->editingFinished(); // leaving the field afterwards adds nothing
+        QCOMPARE(a.s->memDirButton[0]->toPlainText(), QStringLiteral("Nacht\n18,5"));
+        QCOMPARE(a.s->DirBtnCombo[0].SollWert, QStringLiteral("18,5"));
+    }
+
     void cutAndPasteMovesTheWholeButton() {
         TAufbau a;
         a.belege(4, "Nacht", 3, "Heizkreis-Sollwert", "18");
@@ -413,7 +461,7 @@ private slots:
         a.s->pnlDirBtnStatusAnzeigeClick();
         a.zeilen[1].istWert = QStringLiteral("21");
         a.klick(10);
-        QCOMPARE(a.schreiber->schreibvorgänge.value(0), qMakePair(QStringLiteral("SOLL_HK"), 18ll));
+        QCOMPARE(a.schreiber->schreibvorgänge.value(0), qMakePair(QStringLiteral("SOLL_HK"), 18.0));
     }
 
     void longPressDragsAButtonOntoAnother() {
@@ -529,6 +577,51 @@ private slots:
         QCOMPARE(a.s->DirBtnCombo[0].SollwertBez, QStringLiteral("Betriebsmodus"));
         QCOMPARE(a.s->DirBtnCombo[1].SollwertBez, QString());
         QVERIFY(a.poll.isActive());
+    }
+
+    // The file that was read is all the grid shows: an old caption would stand for no
+    // setpoint, and the green mark of the last send would sit on an emptied button.
+    void partialLoadShowsWhatWasReadAndNothingElse() {
+        TAufbau a;
+        a.belege(0, "Heizen", 2, "Betriebsmodus", "2 Heizen");
+        a.belege(1, "Alt", 2, "Betriebsmodus", "0 Aus");
+        a.klick(1);
+        a.s->TimerDirBtnSendungTimer();
+        QCOMPARE(a.knopfFarbe(1), TDirektsteuerungBildschirm::farbeGesendet());
+        QFile f(a.ordner.filePath("kurz.csv"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("Reihen-Titel;a;b;c;d;e\r\nkopf\r\n0;Eins;2;Betriebsmodus;1\r\n1;Zwei;2\r\n");
+        f.close();
+        a.s->DirButtonsAutomatischLaden = false;
+        a.dialoge.antwort = f.fileName();
+        QTest::mouseClick(a.s->pnlDirektButtonsWiederherstellen, Qt::LeftButton);
+        QCOMPARE(a.s->lblPnlDirBtn[0]->text(), QStringLiteral("Eins"));
+        QCOMPARE(a.s->lblPnlDirBtn[1]->text(), QString());
+        QCOMPARE(a.s->DirBtnCombo[1].SollwertBez, QString());
+        QCOMPARE(a.knopfFarbe(1), TDirektsteuerungBildschirm::farbeLeerlauf());
+        QCOMPARE(a.s->SendeBtnNr, -1);
+        QVERIFY(!a.s->pnlDirBtnRückgängig->isVisible());
+    }
+
+    // A double click through the window is one send: press, release, press (with the
+    // double-click event) and release write once.
+    void doubleClickWritesOnce() {
+        TAufbau a;
+        a.belege(3, "Heizen", 2, "Betriebsmodus", "2 Heizen");
+        QWidget* fenster = a.s->window();
+        const QPoint mitte =
+            a.s->lblPnlDirBtn[3]->mapTo(fenster, a.s->lblPnlDirBtn[3]->rect().center());
+        QCOMPARE(fenster->childAt(mitte), a.s->lblPnlDirBtn[3]);
+        QTest::mouseDClick(fenster->windowHandle(), Qt::LeftButton, {}, mitte);
+        QCOMPARE(a.schreiber->schreibvorgänge.size(), 1);
+        QCOMPARE(a.schreiber->schreibvorgänge[0], qMakePair(QStringLiteral("BETR_MODUS"), 2.0));
+        // A later single click is a click again.
+        a.zeilen[0].istWert = QStringLiteral("2");
+        a.belege(4, "Aus", 2, "Betriebsmodus", "0 Aus");
+        QTest::mouseClick(
+            fenster->windowHandle(), Qt::LeftButton, {},
+            a.s->lblPnlDirBtn[4]->mapTo(fenster, a.s->lblPnlDirBtn[4]->rect().center()));
+        QCOMPARE(a.schreiber->schreibvorgänge.size(), 2);
     }
 
     void cancelledLoadChangesNothing() {

@@ -2,6 +2,7 @@
 // the stored automatic start and saving, confirms with OK or Enter, cancels with Escape, and
 // shows the instructions PDF that the build generates beside the program.
 
+#include "alarm/TTestHttpsServer.h"
 #include "alarm/core/TSmsVersand.h"
 #include "app/ui/TForm1.h"
 #include "common/TTestMeldungen.h"
@@ -15,6 +16,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -62,6 +64,20 @@ struct TProgrammOrdner {
         TEinstellungsDatei::schreiben(einstellungen, e);
     }
 };
+
+// A program folder whose credentials file holds an account with the token "altesToken1".
+void legeKontoAn(const QString& ordner) {
+    TTwilioFelder f{QStringLiteral("AC42"), QStringLiteral("altesToken1"),
+                    QStringLiteral("+15017122661"), QStringLiteral("+491701234567")};
+    TTwilioZugangsdaten().TwilioDatenSpeichern(
+        QDir(ordner).filePath(TTwilioZugangsdaten::dateiname()), f);
+}
+
+// The login the service saw in the last request: "SID:token".
+QByteArray anmeldung(const TTestHttpsServer& server) {
+    return QByteArray::fromBase64(
+        server.anfragen.last().kopf.value("authorization").mid(int(strlen("Basic "))));
+}
 
 TfrmExtrasFenster* oeffne(TForm1& form, const QString& seite) {
     QAction* eintrag = form.findChild<QAction*>(
@@ -331,6 +347,84 @@ private slots:
         QVERIFY(x->lblPdfFehlt->text().contains(QStringLiteral("nicht gefunden")));
         QVERIFY(meldungen.meldungen.isEmpty());
     }
+    // The token field shows the stored token as a readable notice; only a token the
+    // operator types replaces it (one with a blank does not). Checked in the file's line 5
+    // and in the login of the next request.
+    void tokenFieldTakesOnlyATypedToken_data() {
+        QTest::addColumn<QString>("tasten"); // "" untouched, "-" emptied, else typed
+        QTest::addColumn<QString>("token");
+        QTest::newRow("untouched notice") << ""
+                                          << "altesToken1";
+        QTest::newRow("typed after the notice") << "abc"
+                                                << "abc";
+        QTest::newRow("emptied") << "-"
+                                 << "altesToken1";
+        QTest::newRow("new token") << "neuesToken99"
+                                   << "neuesToken99";
+        QTest::newRow("token with a blank") << "neues Token"
+                                            << "altesToken1";
+    }
+    void tokenFieldTakesOnlyATypedToken() {
+        QFETCH(QString, tasten);
+        QFETCH(QString, token);
+        TProgrammOrdner p;
+        legeKontoAn(p.ordner.path());
+        TTestMeldungen meldungen;
+        TForm1 form(p.ordner.path(), &meldungen);
+        TfrmExtrasFenster* x = oeffne(form, TfrmExtrasFenster::kEinstellungen);
+        QCOMPARE(x->edtAuthToken->text(), QString());
+        QCOMPARE(x->edtAuthToken->placeholderText(), TTwilioZugangsdaten::kTokenHinweis);
+        QTest::mouseClick(x->edtAuthToken, Qt::LeftButton);
+        if (tasten == QLatin1String("-")) {
+            QTest::keyClick(x->edtAuthToken, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(x->edtAuthToken, Qt::Key_Delete);
+        } else {
+            QTest::keyClicks(x->edtAuthToken, tasten);
+        }
+        QTest::mouseClick(x->pnlOK, Qt::LeftButton);
+        QVERIFY(!x->isVisible());
+        QCOMPARE(form.smsVersand()->zugangsdaten().AuthToken(), token);
+        QCOMPARE(
+            QString::fromLatin1(
+                zeilen(p.ordner.filePath(TTwilioZugangsdaten::dateiname())).value(4).trimmed()),
+            TTwilioZugangsdaten::verschlüsseln(token));
+        // Opened again: the notice, never the token.
+        oeffne(form, TfrmExtrasFenster::kEinstellungen);
+        QCOMPARE(x->edtAuthToken->text(), QString());
+        QCOMPARE(x->edtAuthToken->placeholderText(), TTwilioZugangsdaten::kTokenHinweis);
+        x->reject();
+
+        TTestHttpsServer server;
+        form.smsVersand()->sms().setDienstUrl(server.url());
+        form.smsVersand()->sms().setZusatzZertifikate(TTestHttpsServer::ca());
+        form.smsVersand()->SendeAlarmSms(QStringLiteral("Test-SMS"));
+        QTRY_COMPARE_WITH_TIMEOUT(server.anfragen.size(), 1, 10000);
+        QCOMPARE(anmeldung(server), "AC42:" + token.toUtf8());
+    }
+
+    // Cancel writes nothing, but a recipient typed before it is used by the next SMS.
+    void cancelledNumberIsUsedButNotWritten() {
+        TProgrammOrdner p;
+        legeKontoAn(p.ordner.path());
+        TTestMeldungen meldungen;
+        TForm1 form(p.ordner.path(), &meldungen);
+        const QByteArray vorher = lies(p.ordner.filePath(TTwilioZugangsdaten::dateiname()));
+        TfrmExtrasFenster* x = oeffne(form, TfrmExtrasFenster::kEinstellungen);
+        x->edtToNumber->selectAll();
+        QTest::keyClicks(x->edtToNumber, QStringLiteral("+4915199999999"));
+        QTest::keyClicks(x->edtAuthToken, QStringLiteral("getipptesToken"));
+        QTest::mouseClick(x->pnlAbbrechen, Qt::LeftButton);
+        QVERIFY(!x->isVisible());
+        QCOMPARE(lies(p.ordner.filePath(TTwilioZugangsdaten::dateiname())), vorher);
+        TTestHttpsServer server;
+        form.smsVersand()->sms().setDienstUrl(server.url());
+        form.smsVersand()->sms().setZusatzZertifikate(TTestHttpsServer::ca());
+        form.smsVersand()->SendeAlarmSms(QStringLiteral("Test-SMS"));
+        QTRY_COMPARE_WITH_TIMEOUT(server.anfragen.size(), 1, 10000);
+        QVERIFY(server.anfragen.first().body.startsWith("To=%2B4915199999999&"));
+        QCOMPARE(anmeldung(server), QByteArray("AC42:altesToken1"));
+    }
+
     // The SMS account typed on the Extras page is written by OK, survives a restart, and
     // the stored token is never shown again in the clear.
     void smsAccountSurvivesARestart() {
