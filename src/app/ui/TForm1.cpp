@@ -419,7 +419,12 @@ void TForm1::erzeugeMesswerteTeile() {
         if (QLabel* p = statusPanel(0))
             p->setText(text);
     };
-    connect(FMesszeilen, &TMesszeilen::statusLeiste, this, statusLeiste);
+    // A pass's outcome does not hide that passes take longer than the interval.
+    connect(FMesszeilen, &TMesszeilen::statusLeiste, this,
+            [this, statusLeiste](const QString& text) {
+                const QString& zuLang = FVerbindungsSchritte->zuLangText();
+                statusLeiste(zuLang.isEmpty() ? text : zuLang + QStringLiteral(" – ") + text);
+            });
     connect(FVerbindungsSchritte, &TVerbindungsSchritte::statusLeiste, this, statusLeiste);
     const auto nachfrage = [this]() {
         if (FZustand.GeräteVerändert)

@@ -1,5 +1,7 @@
 #include "modbus/core/Wertdekodierung.h"
 
+#include "modbus/core/SollwertRaster.h"
+
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -245,31 +247,16 @@ int SchreibSkalTeiler(const QString& skal) {
 }
 
 int SchreibSkalStellen(const QString& skal) {
-    switch (SchreibSkalTeiler(skal)) {
-    case 10:
-        return 1;
-    case 1000:
-        return 3;
-    default:
-        return 0;
-    }
+    return SollwertRaster::nachkommastellen(SchreibSkalTeiler(skal));
 }
 
+// One rule for every setpoint: the same as the quick buttons' and the orders'.
 std::optional<double> SollwertAusText(const QString& text, const QString& skal) {
-    static const QRegularExpression form(QStringLiteral("^[+-]?(\\d+)(,(\\d*))?$"));
-    const QRegularExpressionMatch m = form.match(text.trimmed());
-    if (!m.hasMatch())
+    const int teiler = SchreibSkalTeiler(skal);
+    const std::optional<qint64> schritte = SollwertRaster::inSchritten(text, teiler);
+    if (!schritte)
         return std::nullopt;
-    QString nachkomma = m.captured(3);
-    while (nachkomma.endsWith(u'0'))
-        nachkomma.chop(1);
-    if (nachkomma.size() > SchreibSkalStellen(skal))
-        return std::nullopt;
-    bool ok = false;
-    const double v = text.trimmed().replace(u',', u'.').toDouble(&ok);
-    if (!ok || !std::isfinite(v))
-        return std::nullopt;
-    return v;
+    return SollwertRaster::wert(*schritte, teiler);
 }
 
 QString SchreibZeilenText(quint16 r0, const QString& skal) {

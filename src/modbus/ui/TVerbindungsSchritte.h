@@ -42,6 +42,8 @@ public:
     void ModbusWerteEinlesenASync();
     void TimerPollTimer();
     void OberflächeAktualisieren();
+    // While passes take longer than the poll interval: the text that says so, else "".
+    const QString& zuLangText() const { return m_zuLangText; }
 
     static constexpr const char* kNichtVerbunden =
         "Modbus-Gerät ist noch nicht verbunden. Bitte zuerst \"Verbinden mit Gerät\" klicken.";

@@ -102,7 +102,6 @@ private slots:
         struct TLeereQuelle : TAufzeichnungsQuelle {
             int anzahlAusgewaehlt() const override { return 1; }
             QList<TAufzeichnungsZeile> ausgewaehlteZeilen() const override { return {}; }
-            void maxTextSetzen(int, int, const QString&) override {}
             QList<TZeilenWert> aktuelleWerte() const override { return {}; }
         } quelle;
         TTestUhr uhr;

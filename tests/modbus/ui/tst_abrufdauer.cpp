@@ -72,7 +72,8 @@ private slots:
         QVERIFY(tick());
         QVERIFY(form.pollSteuerung()->letzteDauerMs() < kIntervallMs);
         QVERIFY(tick());
-        QCOMPARE(statuszeile->text(), QStringLiteral("Modbus-Werte werden eingelesen..."));
+        // A pass within the interval: the status bar shows its outcome alone again.
+        QCOMPARE(statuszeile->text(), QStringLiteral("Modbus-Werte eingelesen: 48 Werte"));
         QCOMPARE(hinweise(), 1);
         QVERIFY2(meldungen.meldungen.isEmpty(), qPrintable(meldungen.meldungen.join('|')));
     }
