@@ -257,9 +257,10 @@ void TAufzeichnungsAuswahl::clBoxSelect(QComboBox* Sender) {
 }
 
 bool TAufzeichnungsAuswahl::eventFilter(QObject* o, QEvent* e) {
-    if (!o->property(kFarbBoxMarke).toBool())
+    // A box being destroyed still sends events from ~QWidget, when it is no QComboBox any more.
+    auto* box = qobject_cast<QComboBox*>(o);
+    if (!box || !o->property(kFarbBoxMarke).toBool())
         return QObject::eventFilter(o, e);
-    auto* box = static_cast<QComboBox*>(o);
     switch (e->type()) {
     case QEvent::Paint: {
         // The closed list shows the swatch of its entry, no text.
