@@ -148,6 +148,9 @@ struct TStation {
     }
 
     bool durchlauf() {
+        // A tick while the last pass's task winds down is skipped, as the program does.
+        if (!QTest::qWaitFor([this] { return !form->pollSteuerung()->laeuft(); }, 20000))
+            return false;
         QSignalSpy ende(form->pollSteuerung(), &TPollSteuerung::durchlaufBeendet);
         form->verbindungsSchritte()->TimerPollTimer();
         return ende.wait(20000);

@@ -44,6 +44,10 @@ private slots:
         QLabel* statuszeile = form.statusPanel(0);
         QSignalSpy texte(form.verbindungsSchritte(), &TVerbindungsSchritte::statusLeiste);
         const auto tick = [&form] {
+            // The worker reports the end of a pass a moment before its task has finished; a
+            // tick in that moment is skipped, as the program does.
+            if (!QTest::qWaitFor([&form] { return !form.pollSteuerung()->laeuft(); }, 20000))
+                return false;
             QSignalSpy ende(form.pollSteuerung(), &TPollSteuerung::durchlaufBeendet);
             form.verbindungsSchritte()->TimerPollTimer();
             return ende.wait(20000);
