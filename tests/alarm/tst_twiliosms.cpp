@@ -269,7 +269,14 @@ private slots:
         QVERIFY(fehler.size() < 400);
         QVERIFY2(dauer < 5000, qPrintable(QString::number(dauer)));
         const long zuwachs = ProzessProben::statusFeld("VmRSS:") - vorher;
-        QVERIFY2(zuwachs < 64 * 1024, qPrintable(QString::number(zuwachs)));
+#if defined(__SANITIZE_ADDRESS__)
+        // AddressSanitizer keeps freed blocks (the test server's 5 MB among them) in its
+        // quarantine of up to 256 MB; a body buffered whole grew to gigabytes.
+        const long grenzeKb = 320 * 1024;
+#else
+        const long grenzeKb = 64 * 1024;
+#endif
+        QVERIFY2(zuwachs < grenzeKb, qPrintable(QString::number(zuwachs)));
     }
 
     // A server that takes the connection but never shakes hands: could not connect, and the
