@@ -131,15 +131,8 @@ bool TDiagrammDateien::AlteDatenladen() {
         return false;
     }
 
-    if (m_TimerAufzeichnung)
-        m_TimerAufzeichnung->stop();
-    if (m_TimerPoll)
-        m_TimerPoll->stop();
-    m_manager.StopAufzeichnung();
-    m_steuerung.FDiagrammInitialisiert = false;
-    m_steuerung.zeigen();
-    m_manager.ClearMessreihen();
-    m_legende.zeilenPanelWeg();
+    AufzeichnungFuerAlteDatenAnhalten(m_TimerAufzeichnung, m_TimerPoll, m_manager, m_steuerung,
+                                      m_legende);
 
     m_quelle.leseZeilenAbwaehlen();
     for (const TDiagrammDatei::TReihe& r : inhalt.reihen) {
@@ -212,4 +205,18 @@ bool TDiagrammDateien::AlteDatenladen() {
                                      .arg(QDir::toNativeSeparators(pfad)) +
                                  inhalt.hinweise.mid(0, 10).join(QStringLiteral("\r\n")));
     return true;
+}
+
+void AufzeichnungFuerAlteDatenAnhalten(QTimer* aufzeichnung, QTimer* poll,
+                                       TDiagrammManager& manager, TDiagrammSteuerung& steuerung,
+                                       TLegende& legende) {
+    if (aufzeichnung)
+        aufzeichnung->stop();
+    if (poll)
+        poll->stop();
+    manager.StopAufzeichnung();
+    steuerung.FDiagrammInitialisiert = false;
+    steuerung.zeigen();
+    manager.ClearMessreihen();
+    legende.zeilenPanelWeg();
 }

@@ -61,3 +61,9 @@ private:
     TDateiWahl m_ladenWahl;
     QDateTime m_letzteAutomatischeStunde;
 };
+
+// Old data replace the curves (a file or a journal day): recording and polling pause and the
+// running series and legend rows go.
+void AufzeichnungFuerAlteDatenAnhalten(QTimer* aufzeichnung, QTimer* poll,
+                                       TDiagrammManager& manager, TDiagrammSteuerung& steuerung,
+                                       TLegende& legende);

@@ -1,5 +1,7 @@
 #include "diagram/ui/TJournalTagAnzeige.h"
 
+#include "diagram/ui/TDiagrammDateien.h"
+
 #include "common/core/DeutscheRegion.h"
 #include "common/core/TMeldungen.h"
 #include "diagram/core/TDiagrammManager.h"
@@ -87,15 +89,8 @@ void TJournalTagAnzeige::anzeigen(const QDate& tag, const TJournalVerlauf& verla
         return;
     }
     // As with loaded old data: the recording pauses, the day replaces the curves.
-    if (m_TimerAufzeichnung)
-        m_TimerAufzeichnung->stop();
-    if (m_TimerPoll)
-        m_TimerPoll->stop();
-    m_manager.StopAufzeichnung();
-    m_steuerung.FDiagrammInitialisiert = false;
-    m_steuerung.zeigen();
-    m_manager.ClearMessreihen();
-    m_legende.zeilenPanelWeg();
+    AufzeichnungFuerAlteDatenAnhalten(m_TimerAufzeichnung, m_TimerPoll, m_manager, m_steuerung,
+                                      m_legende);
 
     double erster = 0, letzter = 0;
     bool gefunden = false;
